@@ -31,9 +31,10 @@ public:
     // negative seconds wait for the next frame.
     void After(double seconds, TimeKind kind, std::function<void()> work);
 
-    // Engine, main thread, at the start of each frame, with the frame's clocks (seconds since start):
-    // posted work, then the next-frame work queued before this call, then the timers now due (in due
-    // order, ties in queuing order). Failures of the work are caught and written to the console.
+    // Engine, main thread, at the start of each frame, with the frame's clocks (seconds since
+    // start): posted work, then the next-frame work queued before this call, then the timers now
+    // due (in due order, ties in queuing order). Failures of the work are caught and go to the
+    // unhandled-failure reporter (FailureReporter.h), which the engine points at the console.
     void RunFrame(double scaledTime, double unscaledTime);
 
     // Main thread: posted work only, e.g. while the engine waits between frames.
