@@ -60,12 +60,16 @@ endfunction()
 
 function(gc_make_shared_library name)
   get_property(modules GLOBAL PROPERTY GC_MODULES)
+  list(REMOVE_DUPLICATES modules)
   set(stub "${CMAKE_CURRENT_BINARY_DIR}/gc_shared_stub.cpp")
   file(WRITE "${stub}" "// The shared library is made of its modules only.\n")
   add_library(${name} SHARED "${stub}")
+  # Every module whole, in one group ahead of the ordinary link line; the ordinary listing of the
+  # same modules below then adds nothing but their external dependencies.
+  set(archives "")
   foreach(m IN LISTS modules)
-    target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${m}>")
-    # Modules also reach the link through each other's dependencies; fold those in whole too.
-    set_property(TARGET ${name} PROPERTY LINK_LIBRARY_OVERRIDE_${m} WHOLE_ARCHIVE)
+    list(APPEND archives "$<TARGET_FILE:${m}>")
   endforeach()
+  target_link_options(${name} PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
+  target_link_libraries(${name} PUBLIC ${modules})
 endfunction()

@@ -2,6 +2,7 @@
 #include "platform/engine/StackTrace.h"
 
 #include <boost/stacktrace.hpp>
+#include <cstdint>
 
 namespace engine {
 
@@ -10,7 +11,12 @@ std::vector<StackFrame> CaptureStack(std::size_t skip) {
     const boost::stacktrace::stacktrace trace(skip + 1, static_cast<std::size_t>(-1));
     std::vector<StackFrame> frames;
     frames.reserve(trace.size());
-    for (const auto& frame : trace) {
+    for (const auto& captured : trace) {
+        // Captured addresses are return addresses, which belong to the line after the call; one byte
+        // back is inside the call instruction itself.
+        const auto address = reinterpret_cast<std::uintptr_t>(captured.address());
+        const boost::stacktrace::frame frame(
+            reinterpret_cast<boost::stacktrace::frame::native_frame_ptr_t>(address - 1));
         StackFrame out;
         out.function = frame.name();
         out.file = frame.source_file();

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "foundation/event/Handler.h"
+#include "foundation/event/detail/Arguments.h"
+#include "foundation/event/detail/EventDelegateData.h"
+
+namespace EventDispatcher {
+
+// One handler list per integer event key. Handlers may register, remove, dispatch and Release from
+// inside a dispatch; see EventDelegateData for how changes are held back. Main thread only.
+class EventDispatcher final {
+public:
+    EventDispatcher() = default;
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    // True when added (or to be added when the running dispatch ends); false for a duplicate or a
+    // null handler, each with an error line.
+    bool AddEventListener(int eventType, const Handler& handler);
+    void RemoveEventListener(int eventType, const Handler& handler);
+
+    // Calls every handler of the key: directly when its parameter list is the arguments' types,
+    // through the generic call otherwise. A handler's failure is reported and the dispatch goes on;
+    // nothing reaches the caller. Arguments travel as detail::Normalized types, so a string literal
+    // reaches a std::string handler directly.
+    template <class... A>
+    requires(sizeof...(A) <= 6) void Send(int eventType, A&&... args) {
+        const auto found = _eventTable.find(eventType);
+        if (found == _eventTable.end()) return;
+        // A handler may Release the table; Release keeps a dispatching list until the outermost
+        // Send ends, so the raw pointer stays valid without a reference count per dispatch.
+        EventDelegateData* const list = found->second.get();
+        const SendScope scope(*this);
+        list->CallBack(detail::Normalize(std::forward<A>(args))...);
+    }
+
+    // Drops every handler list. A running dispatch finishes over its own list.
+    void Release();
+
+    // The callback that lists made from now on copy; none switches it off.
+    void FatalExceptionListener(FatalExceptionCallback fatal);
+
+    // For inspection: the list under a key, or null.
+    const EventDelegateData* Find(int eventType) const;
+
+private:
+    class SendScope {
+    public:
+        explicit SendScope(EventDispatcher& owner) : owner_(owner) { ++owner_.sendDepth_; }
+        ~SendScope() {
+            if (--owner_.sendDepth_ == 0 && !owner_.released_.empty()) owner_.released_.clear();
+        }
+        SendScope(const SendScope&) = delete;
+        SendScope& operator=(const SendScope&) = delete;
+
+    private:
+        EventDispatcher& owner_;
+    };
+
+    std::unordered_map<int, std::shared_ptr<EventDelegateData>> _eventTable;
+    std::vector<std::shared_ptr<EventDelegateData>> released_;  // released while dispatching
+    int sendDepth_ = 0;
+    FatalExceptionCallback onFatalExceptionCall;
+};
+
+}  // namespace EventDispatcher

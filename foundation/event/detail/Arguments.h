@@ -1,0 +1,196 @@
+#pragma once
+
+// How dispatched arguments are brought to one form, boxed for the generic call, and converted back
+// to a handler's parameter types.
+
+#include <any>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
+#include "foundation/event/detail/TypeName.h"
+#include "platform/engine/Exceptions.h"
+
+namespace EventDispatcher::detail {
+
+template <class T>
+inline constexpr bool IsSharedPtr = false;
+template <class T>
+inline constexpr bool IsSharedPtr<std::shared_ptr<T>> = true;
+
+template <class T>
+inline constexpr bool IsCharPointer = std::is_same_v<T, const char*> || std::is_same_v<T, char*>;
+
+// The type under which an argument of type A travels: references and cv dropped, text in any form
+// as std::string, and "long long" as the event table's 64-bit integers, so that a literal reaches
+// the handler that the event table describes.
+template <class A>
+struct NormalizedOf {
+    using Decayed = std::decay_t<A>;
+    using type = std::conditional_t<
+        IsCharPointer<Decayed> || std::is_same_v<Decayed, std::string_view>, std::string,
+        std::conditional_t<
+            std::is_same_v<Decayed, long long> && sizeof(long long) == sizeof(std::int64_t),
+            std::int64_t,
+            std::conditional_t<std::is_same_v<Decayed, unsigned long long> &&
+                                   sizeof(unsigned long long) == sizeof(std::uint64_t),
+                               std::uint64_t, Decayed>>>;
+};
+template <class A>
+using Normalized = typename NormalizedOf<A>::type;
+
+// Passes an argument through by reference when it already has its travelling form, and makes the
+// travelling value otherwise (a null C string becomes the empty text rather than a crash).
+template <class A>
+decltype(auto) Normalize(A&& argument) {
+    using D = std::decay_t<A>;
+    using N = Normalized<A>;
+    if constexpr (IsCharPointer<D>) {
+        const char* text = argument;
+        return text != nullptr ? std::string(text) : std::string();
+    } else if constexpr (std::is_same_v<D, std::string_view>) {
+        return std::string(argument);
+    } else if constexpr (!std::is_same_v<D, N>) {
+        return static_cast<N>(argument);
+    } else {
+        return static_cast<const D&>(argument);
+    }
+}
+
+// A boxed pointer to a class object. It can be thrown as its own type, so that a catch clause, the
+// language's own run-time test for "derives from", finds a pointer to any public base.
+struct BoxedPointer {
+    const void* address = nullptr;
+    const std::type_info* type = nullptr;  // of the pointer, e.g. "const Derived*"
+    void (*rethrow)(const void* address) = nullptr;
+};
+
+struct BoxedShared {
+    std::shared_ptr<const void> owner;
+    BoxedPointer pointer;
+};
+
+template <class P>
+[[noreturn]] void ThrowPointer(const void* address) {
+    throw static_cast<P>(const_cast<void*>(address));
+}
+
+template <class P>
+BoxedPointer BoxPointer(P pointer) {
+    return {static_cast<const void*>(pointer), &typeid(P), &ThrowPointer<P>};
+}
+
+template <class T>
+concept ClassPointer = std::is_pointer_v<T> && std::is_class_v<std::remove_pointer_t<T>>;
+
+template <class T>
+concept SharedClassPointer = IsSharedPtr<T> && std::is_class_v<typename T::element_type>;
+
+// Fills one slot of a list's argument array. Slots are assigned in place, so a small value reuses
+// the slot's own storage.
+template <class V>
+void Box(std::any& slot, const V& value) {
+    if constexpr (ClassPointer<V>) {
+        slot = BoxPointer(value);
+    } else if constexpr (SharedClassPointer<V>) {
+        slot = BoxedShared{std::static_pointer_cast<const void>(value), BoxPointer(value.get())};
+    } else {
+        slot = value;
+    }
+}
+
+std::string BoxedTypeName(const std::any& box);
+
+[[noreturn]] void ThrowNotConvertible(const std::any& box, std::size_t position,
+                                      const std::string& parameterType);
+
+template <class T, class P = T*>
+bool PointerFromBox(const BoxedPointer& boxed, P& out) {
+    if (boxed.type != nullptr && *boxed.type == typeid(P)) {
+        out = static_cast<P>(const_cast<void*>(boxed.address));
+        return true;
+    }
+    try {
+        boxed.rethrow(boxed.address);
+    } catch (P converted) {
+        out = converted;
+        return true;
+    } catch (...) {
+    }
+    return false;
+}
+
+template <class T>
+inline constexpr bool IsPlainInteger =
+    std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+    !std::is_same_v<T, wchar_t> && !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
+    !std::is_same_v<T, char32_t>;
+
+template <class T, class S>
+constexpr bool WidensLosslesslyImpl() {
+    if constexpr (IsPlainInteger<T> && IsPlainInteger<S>) {
+        return std::cmp_less_equal(std::numeric_limits<S>::max(), std::numeric_limits<T>::max()) &&
+               std::cmp_greater_equal(std::numeric_limits<S>::min(), std::numeric_limits<T>::min());
+    } else {
+        return false;
+    }
+}
+
+template <class T, class S>
+inline constexpr bool WidensLosslessly = WidensLosslesslyImpl<T, S>();
+
+template <class T, class S>
+bool TryWiden(const std::any& box, T& out) {
+    if constexpr (WidensLosslessly<T, S>) {
+        if (const S* value = std::any_cast<S>(&box)) {
+            out = static_cast<T>(*value);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The conversions of the generic call, in addition to the exact type: a pointer or shared_ptr to a
+// derived class for one to its base; any integer whose whole range fits the parameter's; float to
+// double; C strings and string views to std::string.
+template <class T>
+T Unbox(const std::any& box, std::size_t position) {
+    if (const T* exact = std::any_cast<T>(&box)) return *exact;
+    if constexpr (ClassPointer<T>) {
+        if (const auto* boxed = std::any_cast<BoxedPointer>(&box)) {
+            T out = nullptr;
+            if (PointerFromBox<std::remove_pointer_t<T>, T>(*boxed, out)) return out;
+        }
+    } else if constexpr (SharedClassPointer<T>) {
+        if (const auto* boxed = std::any_cast<BoxedShared>(&box)) {
+            using Element = typename T::element_type;
+            Element* out = nullptr;
+            if (PointerFromBox<Element, Element*>(boxed->pointer, out)) {
+                return out == nullptr ? T() : T(boxed->owner, out);
+            }
+        }
+    } else if constexpr (IsPlainInteger<T>) {
+        T out{};
+        if (TryWiden<T, signed char>(box, out) || TryWiden<T, unsigned char>(box, out) ||
+            TryWiden<T, short>(box, out) || TryWiden<T, unsigned short>(box, out) ||
+            TryWiden<T, int>(box, out) || TryWiden<T, unsigned>(box, out) ||
+            TryWiden<T, long>(box, out) || TryWiden<T, unsigned long>(box, out) ||
+            TryWiden<T, long long>(box, out) || TryWiden<T, unsigned long long>(box, out)) {
+            return out;
+        }
+    } else if constexpr (std::is_same_v<T, double>) {
+        if (const float* value = std::any_cast<float>(&box)) return *value;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (const auto* text = std::any_cast<const char*>(&box); text && *text) return *text;
+        if (const auto* text = std::any_cast<char*>(&box); text && *text) return *text;
+        if (const auto* view = std::any_cast<std::string_view>(&box)) return std::string(*view);
+    }
+    ThrowNotConvertible(box, position, TypeName<T>());
+}
+
+}  // namespace EventDispatcher::detail

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <any>
+#include <array>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "foundation/event/Handler.h"
+
+namespace EventDispatcher {
+
+// Told of every failing handler: the exception and the handler's method name.
+using FatalExceptionCallback = std::function<void(const std::exception&, const std::string&)>;
+
+// The handler list of one event key. Used only by EventDispatcher.
+//
+// Changes made while the event is being dispatched are held back in m_addList / m_deleteList and
+// applied when the outermost dispatch ends, so every dispatch walks an unchanging m_listExist
+// without copying it.
+class EventDelegateData final {
+public:
+    EventDelegateData(int eventType, FatalExceptionCallback fatal);
+    EventDelegateData(const EventDelegateData&) = delete;
+    EventDelegateData& operator=(const EventDelegateData&) = delete;
+
+    bool AddHandler(const Handler& handler);
+    void RemoveHandler(const Handler& handler);
+
+    // Dispatches to every registered handler. The arguments already have their travelling form
+    // (see detail::Normalize).
+    template <class... A>
+    void CallBack(const A&... args) {
+        static_assert(sizeof...(A) <= 6, "an event carries at most six arguments");
+        const DispatchScope scope(*this);
+        const std::size_t count = m_listExist.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const Handler& entry = m_listExist[i];
+            if (!entry.IsAlive()) {
+                m_hasExpired = true;
+                continue;
+            }
+            if (entry.Takes<A...>()) {
+                try {
+                    entry.InvokeDirect(args...);
+                } catch (...) {
+                    ReportFailure(entry);
+                }
+            } else if constexpr (sizeof...(A) > 0) {
+                // Filled for each entry: a nested dispatch with as many arguments reuses the array.
+                std::span<std::any> slots = Params<sizeof...(A)>();
+                std::size_t slot = 0;
+                (detail::Box(slots[slot++], args), ...);
+                try {
+                    entry.InvokeGeneric(slots);
+                } catch (...) {
+                    ReportFailure(entry);
+                }
+            }
+        }
+    }
+
+    int EventType() const noexcept { return m_eventType; }
+    bool IsDispatching() const noexcept { return m_isExcute; }
+    // The registered handlers in order (pending changes not included).
+    const std::vector<Handler>& Handlers() const noexcept { return m_listExist; }
+
+private:
+    // Marks the dispatch and, for the outermost one, applies the held-back changes at its end on
+    // every path out.
+    class DispatchScope {
+    public:
+        explicit DispatchScope(EventDelegateData& list) : list_(list), nested_(list.m_isExcute) {
+            list_.m_isExcute = true;
+        }
+        ~DispatchScope() {
+            if (!nested_) list_.CheckModify();
+        }
+        DispatchScope(const DispatchScope&) = delete;
+        DispatchScope& operator=(const DispatchScope&) = delete;
+
+    private:
+        EventDelegateData& list_;
+        bool nested_;
+    };
+
+    template <std::size_t K>
+    std::span<std::any> Params() {
+        if constexpr (K == 1) return param1;
+        if constexpr (K == 2) return param2;
+        if constexpr (K == 3) return param3;
+        if constexpr (K == 4) return param4;
+        if constexpr (K == 5) return param5;
+        if constexpr (K == 6) return param6;
+    }
+
+    // How many equal handlers will be registered once the pending changes are applied.
+    int PendingCount(const Handler& handler) const;
+    void CheckModify() noexcept;
+    // Inside a catch block: the fatal callback, then the failure message.
+    void ReportFailure(const Handler& entry) const noexcept;
+
+    int m_eventType;
+    std::vector<Handler> m_listExist;
+    std::vector<Handler> m_addList;
+    std::vector<Handler> m_deleteList;
+    bool m_isExcute = false;
+    bool m_dirty = false;
+    bool m_hasExpired = false;  // a dispatch passed over a handler whose target has gone
+    std::array<std::any, 1> param1;
+    std::array<std::any, 2> param2;
+    std::array<std::any, 3> param3;
+    std::array<std::any, 4> param4;
+    std::array<std::any, 5> param5;
+    std::array<std::any, 6> param6;
+    FatalExceptionCallback onFatalExceptionCall;
+};
+
+}  // namespace EventDispatcher

@@ -1,0 +1,17 @@
+#include "foundation/event/detail/TypeName.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace EventDispatcher::detail {
+
+std::string Demangle(const char* mangled) {
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> out(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && out ? std::string(out.get()) : std::string(mangled);
+}
+
+}  // namespace EventDispatcher::detail

@@ -1,0 +1,132 @@
+#include "platform/engine/Application.h"
+
+#include <cstdlib>
+
+#include "platform/engine/Engine.h"
+
+namespace engine {
+
+std::string_view RuntimePlatformName(RuntimePlatform platform) {
+    switch (platform) {
+        case RuntimePlatform::WindowsEditor:
+            return "WindowsEditor";
+        case RuntimePlatform::WindowsPlayer:
+            return "WindowsPlayer";
+        case RuntimePlatform::OSXEditor:
+            return "OSXEditor";
+        case RuntimePlatform::OSXPlayer:
+            return "OSXPlayer";
+        case RuntimePlatform::LinuxEditor:
+            return "LinuxEditor";
+        case RuntimePlatform::LinuxPlayer:
+            return "LinuxPlayer";
+        case RuntimePlatform::Android:
+            return "Android";
+        case RuntimePlatform::IPhone:
+            return "IPhone";
+        case RuntimePlatform::WebGL:
+            return "WebGL";
+    }
+    return "Unknown";
+}
+
+std::filesystem::path Application::DefaultPersistentDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "gameclient";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "gameclient";
+    return std::filesystem::current_path() / ".gameclient";
+}
+
+ApplicationState& Application::State() {
+    if (Engine* e = Engine::Current()) return e->App();
+    static ApplicationState fallback = [] {
+        ApplicationState s;
+        s.applicationFolder = std::filesystem::current_path();
+        s.persistentDataFolder = DefaultPersistentDataFolder();
+        s.packagedFilesFolder = s.applicationFolder / "packaged";
+        s.resourcesFolder = s.applicationFolder / "resources";
+        return s;
+    }();
+    return fallback;
+}
+
+RuntimePlatform Application::Platform() {
+    return State().platform;
+}
+void Application::SetPlatform(RuntimePlatform platform) {
+    State().platform = platform;
+}
+bool Application::IsMobilePlatform() {
+    const auto p = Platform();
+    return p == RuntimePlatform::Android || p == RuntimePlatform::IPhone;
+}
+const std::string& Application::Version() {
+    return State().version;
+}
+void Application::SetVersion(std::string version) {
+    State().version = std::move(version);
+}
+const std::filesystem::path& Application::ApplicationPath() {
+    return State().applicationFolder;
+}
+const std::filesystem::path& Application::PersistentDataPath() {
+    return State().persistentDataFolder;
+}
+const std::filesystem::path& Application::PackagedFilesPath() {
+    return State().packagedFilesFolder;
+}
+const std::filesystem::path& Application::ResourcesPath() {
+    return State().resourcesFolder;
+}
+SystemLanguage Application::Language() {
+    return State().language;
+}
+void Application::SetLanguage(SystemLanguage language) {
+    State().language = language;
+}
+void Application::Quit() {
+    State().quitRequested = true;
+}
+bool Application::IsQuitRequested() {
+    return State().quitRequested;
+}
+
+void Application::OpenURL(std::string_view url) {
+    ApplicationState& s = State();
+    s.openedUrls.emplace_back(url);
+    if (s.openUrlHook) s.openUrlHook(s.openedUrls.back());
+}
+const std::vector<std::string>& Application::OpenedUrls() {
+    return State().openedUrls;
+}
+void Application::SetOpenUrlHook(std::function<void(const std::string&)> hook) {
+    State().openUrlHook = std::move(hook);
+}
+
+int Application::TargetFrameRate() {
+    return State().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+    State().targetFrameRate = fps;
+}
+int Application::VSyncCount() {
+    return State().vSyncCount;
+}
+void Application::SetVSyncCount(int count) {
+    State().vSyncCount = count;
+}
+bool Application::RunInBackground() {
+    return State().runInBackground;
+}
+void Application::SetRunInBackground(bool run) {
+    State().runInBackground = run;
+}
+int Application::SleepTimeout() {
+    return State().sleepTimeout;
+}
+void Application::SetSleepTimeout(int timeout) {
+    State().sleepTimeout = timeout;
+}
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "foundation/event/Event.h"
+
+namespace registrytest {
+
+// Registers this unit's own "(anonymous namespace)::LookAlike", a different type from any other
+// unit's type that prints the same.
+void RegisterOtherLookAlike(EventDispatcher::Event& bus);
+
+}  // namespace registrytest

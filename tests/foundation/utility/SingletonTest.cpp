@@ -1,0 +1,36 @@
+#include "foundation/utility/Singleton.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Counter : Singleton<Counter> {
+    static inline int made = 0;
+    Counter() { ++made; }
+    int value = 0;
+    static void Drop() { _inst.reset(); }
+};
+
+struct Held {
+    int value = 7;
+};
+
+TEST(Singleton, OneInstanceMadeOnFirstUseAndRemadeWhenDropped) {
+    const int before = Counter::made;
+    Counter& first = Counter::Instance();
+    first.value = 5;
+    EXPECT_EQ(&Counter::Instance(), &first);
+    EXPECT_EQ(Counter::Instance().value, 5);
+    EXPECT_EQ(Counter::made, before + 1);
+
+    Counter::Drop();
+    EXPECT_EQ(Counter::Instance().value, 0);  // a fresh default-made instance
+    EXPECT_EQ(Counter::made, before + 2);
+}
+
+TEST(Singleton, HoldsTypesThatDoNotDeriveFromIt) {
+    Singleton<Held>::Instance().value = 9;
+    EXPECT_EQ(Singleton<Held>::Instance().value, 9);
+}
+
+}  // namespace

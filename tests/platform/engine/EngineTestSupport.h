@@ -1,0 +1,108 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Console.h"
+#include "platform/engine/Engine.h"
+
+namespace engine::testing {
+
+// A fresh folder under the system temp folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() {
+        static std::atomic<int> counter{0};
+        path_ = std::filesystem::temp_directory_path() /
+                ("gc-engine-test-" + std::to_string(::getpid()) + "-" +
+                 std::to_string(counter.fetch_add(1)));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline EngineOptions OptionsIn(const TempFolder& folder) {
+    EngineOptions o;
+    o.applicationFolder = folder.Path() / "app";
+    o.persistentDataFolder = folder.Path() / "data";
+    return o;
+}
+
+// An engine per test, with the console captured and files in a temp folder.
+class EngineTest : public ::testing::Test {
+protected:
+    ScopedConsoleCapture capture;
+    TempFolder folder;
+    // Before the engine: objects still alive at the end of a test log their destruction into it.
+    std::vector<std::string> log;
+    Engine engine{OptionsIn(folder)};
+
+    std::vector<std::string> Errors() const { return capture.Sink().Messages(LogKind::Error); }
+};
+
+// Writes "<label>:<callback>" for each callback into a shared log; `hook` runs after each entry so
+// a test can act from inside any callback.
+class Recorder : public Component {
+public:
+    using Hook = std::function<void(Recorder&, std::string_view)>;
+
+    Recorder(std::vector<std::string>* log, std::string label, Hook hook = {})
+        : log_(log), label_(std::move(label)), hook_(std::move(hook)) {}
+
+    bool recordFrames = true;  // Update / LateUpdate / OnGui
+    bool recordFixed = false;
+
+protected:
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override {
+        if (recordFixed) Note("FixedUpdate");
+    }
+    void Update() override {
+        if (recordFrames) Note("Update");
+    }
+    void LateUpdate() override {
+        if (recordFrames) Note("LateUpdate");
+    }
+    void OnGui() override {
+        if (recordFrames) Note("OnGui");
+    }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+private:
+    void Note(std::string_view what) {
+        log_->push_back(label_ + ":" + std::string(what));
+        if (hook_) {
+            // Copy: the hook may destroy this component (and with it the stored hook).
+            Hook hook = hook_;
+            hook(*this, what);
+        }
+    }
+
+    std::vector<std::string>* log_;
+    std::string label_;
+    Hook hook_;
+};
+
+using Log = std::vector<std::string>;
+
+}  // namespace engine::testing
