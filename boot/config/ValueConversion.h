@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Text to typed configuration values, in the invariant "en-us" manner: blanks around the text are
+// allowed. Each returns false with a description of what is wrong.
+namespace config_conversion {
+
+std::string_view Trim(std::string_view text);
+
+bool Convert(std::string_view text, bool& value, std::string& why);  // "true"/"false", any case
+bool Convert(std::string_view text, int& value, std::string& why);   // optionally signed decimal
+bool Convert(std::string_view text, std::int64_t& value,
+             std::string& why);                                        // optionally signed decimal
+bool Convert(std::string_view text, double& value, std::string& why);  // decimal, optional exponent
+
+}  // namespace config_conversion

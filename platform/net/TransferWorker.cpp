@@ -1,0 +1,352 @@
+#include "platform/net/TransferWorker.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <system_error>
+
+#include "platform/net/RequestState.h"
+#include "platform/net/TransferFailure.h"
+
+namespace net::detail {
+namespace {
+
+std::string Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::filesystem::path TemporaryPathFor(const std::filesystem::path& target) {
+    static std::atomic<unsigned> counter{0};
+    auto name = target.filename().string() + "." + std::to_string(counter.fetch_add(1)) + ".part";
+    return target.parent_path() / name;
+}
+
+}  // namespace
+
+// One transfer in flight; owned and touched by the worker thread only.
+struct Transfer {
+    std::shared_ptr<RequestState> state;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    Response response;
+    std::string statusLine;
+    std::filesystem::path tempPath;
+    std::FILE* file = nullptr;
+    bool destinationChosen = false;
+    bool toFile = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        CloseFile();
+        DiscardTemporary();
+        if (easy) curl_easy_cleanup(easy);
+        if (headerList) curl_slist_free_all(headerList);
+    }
+
+    void CloseFile() {
+        if (file) std::fclose(file);
+        file = nullptr;
+    }
+
+    void DiscardTemporary() {
+        if (tempPath.empty()) return;
+        std::error_code ignored;
+        std::filesystem::remove(tempPath, ignored);
+        tempPath.clear();
+    }
+
+    long CurrentStatus() const {
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        return status;
+    }
+
+    // An error answer's body goes to memory, so that the caller can read it and no file is touched.
+    bool ChooseDestination() {
+        destinationChosen = true;
+        toFile = !state->downloadFile.empty() && CurrentStatus() < 400;
+        if (!toFile) return true;
+        tempPath = TemporaryPathFor(state->downloadFile);
+        file = std::fopen(tempPath.c_str(), "wb");
+        if (!file) tempPath.clear();
+        return file != nullptr;
+    }
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* self) {
+        auto& transfer = *static_cast<Transfer*>(self);
+        const size_t bytes = size * count;
+        if (!transfer.destinationChosen && !transfer.ChooseDestination()) return 0;
+        if (!transfer.toFile) {
+            transfer.response.body.append(data, bytes);
+            return bytes;
+        }
+        return std::fwrite(data, 1, bytes, transfer.file);
+    }
+
+    static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
+        auto& transfer = *static_cast<Transfer*>(self);
+        const size_t bytes = size * count;
+        const std::string_view line(data, bytes);
+        if (line.starts_with("HTTP/")) {
+            // A new answer (after a redirect or an interim 1xx): forget the previous one's headers.
+            transfer.statusLine = Trim(line);
+            transfer.response.headers.clear();
+            transfer.response.reason.clear();
+            const auto firstBlank = transfer.statusLine.find(' ');
+            const auto secondBlank = firstBlank == std::string::npos
+                                         ? std::string::npos
+                                         : transfer.statusLine.find(' ', firstBlank + 1);
+            if (secondBlank != std::string::npos)
+                transfer.response.reason = Trim(transfer.statusLine.substr(secondBlank + 1));
+        } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+            transfer.response.headers.emplace_back(Trim(line.substr(0, colon)),
+                                                   Trim(line.substr(colon + 1)));
+        }
+        return bytes;
+    }
+
+    static int OnProgress(void* self, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal,
+                          curl_off_t upNow) {
+        auto& state = *static_cast<Transfer*>(self)->state;
+        const auto changed = [](std::atomic<std::uint64_t>& slot, curl_off_t value) {
+            const auto v = static_cast<std::uint64_t>(std::max<curl_off_t>(value, 0));
+            return slot.exchange(v) != v;
+        };
+        bool any = changed(state.downloadTotal, downTotal);
+        any = changed(state.downloaded, downNow) || any;
+        any = changed(state.uploadTotal, upTotal) || any;
+        any = changed(state.uploaded, upNow) || any;
+        // At most one progress notice waits on the main thread; it reads the newest numbers when it
+        // runs.
+        if (any && !state.progressPosted.exchange(true)) {
+            state.PostToMain(
+                [weak = std::weak_ptr<RequestState>(static_cast<Transfer*>(self)->state)] {
+                    auto request = weak.lock();
+                    if (!request) return;
+                    request->progressPosted = false;
+                    if (request->onProgress && !request->done)
+                        request->onProgress(request->Snapshot());
+                });
+        }
+        return 0;
+    }
+
+    bool Configure() {
+        easy = curl_easy_init();
+        if (!easy) return false;
+        auto& s = *state;
+        curl_easy_setopt(easy, CURLOPT_URL, s.url.c_str());
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+        // A redirect may never lead to a local file.
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        if (s.timeoutSeconds > 0)
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(s.timeoutSeconds));
+        if (s.method == "GET") {
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        } else if (s.method == "HEAD") {
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        } else if (s.method != "POST") {
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, s.method.c_str());
+        }
+        if (s.hasUploadBody || s.method == "POST") {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(s.uploadBody.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, s.uploadBody.data());
+        }
+        for (const auto& [name, value] : s.headers) {
+            // "Name;" is how the transfer library sends a header with an empty value.
+            const auto line = value.empty() ? name + ";" : name + ": " + value;
+            headerList = curl_slist_append(headerList, line.c_str());
+        }
+        if (headerList) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::OnProgress);
+        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+        return true;
+    }
+
+    void Finish(CURLcode code) {
+        CloseFile();
+        response.status = easy ? CurrentStatus() : 0;
+        if (code != CURLE_OK) {
+            auto failure = DescribeTransferFailure(code);
+            response.result = failure.result;
+            response.error = std::move(failure.text);
+        } else if (response.status >= 400) {
+            response.result = WebRequestResult::ProtocolError;
+            response.error = ProtocolErrorText(statusLine, response.status);
+            if (response.reason.empty()) response.reason = StandardReasonPhrase(response.status);
+        } else {
+            response.result = WebRequestResult::Success;
+            if (!state->downloadFile.empty()) SaveDownload();
+        }
+        DiscardTemporary();
+        if (response.result == WebRequestResult::Success) state->succeeded = true;
+        state->PostToMain([request = state, answer = std::move(response)]() mutable {
+            if (request->done) return;
+            request->response = std::move(answer);
+            request->done = true;
+            // Hold the worker until the end of this call: dropping it may stop and join the thread.
+            auto worker = std::move(request->worker);
+            auto complete = std::move(request->onComplete);
+            request->onProgress = nullptr;
+            auto waiter = std::move(request->waiter);
+            if (complete) complete();
+            if (waiter) waiter.Resume();
+        });
+    }
+
+    void SaveDownload() {
+        // An empty body never opened the file; the download is still an (empty) file.
+        if (!destinationChosen && !ChooseDestination()) {
+            response.result = WebRequestResult::DataProcessingError;
+            response.error = "Cannot write downloaded data to file";
+            return;
+        }
+        CloseFile();
+        std::error_code error;
+        std::filesystem::rename(tempPath, state->downloadFile, error);
+        if (error) {
+            response.result = WebRequestResult::DataProcessingError;
+            response.error = "Cannot save downloaded file";
+            return;
+        }
+        tempPath.clear();
+    }
+};
+
+TransferProgress RequestState::Snapshot() const {
+    TransferProgress progress;
+    progress.downloadedBytes = downloaded;
+    progress.downloadTotalBytes = downloadTotal;
+    progress.uploadedBytes = uploaded;
+    progress.uploadTotalBytes = uploadTotal;
+    const bool complete = succeeded;
+    const auto fraction = [complete](std::uint64_t now, std::uint64_t total) {
+        if (complete) return 1.0;
+        return total == 0 ? 0.0
+                          : std::min(1.0, static_cast<double>(now) / static_cast<double>(total));
+    };
+    progress.downloadFraction = fraction(progress.downloadedBytes, progress.downloadTotalBytes);
+    progress.uploadFraction = fraction(progress.uploadedBytes, progress.uploadTotalBytes);
+    return progress;
+}
+
+std::shared_ptr<TransferWorker> TransferWorker::Shared() {
+    static std::mutex mutex;
+    static std::weak_ptr<TransferWorker> current;
+    std::lock_guard lock(mutex);
+    auto worker = current.lock();
+    if (!worker) {
+        worker = std::make_shared<TransferWorker>();
+        current = worker;
+    }
+    return worker;
+}
+
+TransferWorker::TransferWorker() {
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    (void)initialised;
+    multi_ = curl_multi_init();
+    thread_ = std::thread([this] { Run(); });
+}
+
+TransferWorker::~TransferWorker() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    Wake();
+    if (thread_.joinable()) thread_.join();
+    for (auto& transfer : running_)
+        curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer->easy);
+    running_.clear();
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void TransferWorker::Wake() {
+    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+void TransferWorker::Start(std::shared_ptr<RequestState> state) {
+    {
+        std::lock_guard lock(mutex_);
+        starts_.push_back(std::move(state));
+    }
+    Wake();
+}
+
+void TransferWorker::Abort(const RequestState* state) {
+    {
+        std::lock_guard lock(mutex_);
+        aborts_.push_back(state);
+    }
+    Wake();
+}
+
+void TransferWorker::Begin(std::shared_ptr<RequestState> state) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->state = std::move(state);
+    if (!transfer->Configure() ||
+        curl_multi_add_handle(static_cast<CURLM*>(multi_), transfer->easy) != CURLM_OK) {
+        transfer->Finish(CURLE_FAILED_INIT);
+        return;
+    }
+    running_.push_back(std::move(transfer));
+}
+
+void TransferWorker::Run() {
+    auto* multi = static_cast<CURLM*>(multi_);
+    while (true) {
+        std::vector<std::shared_ptr<RequestState>> starts;
+        std::vector<const RequestState*> aborts;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) break;
+            starts.swap(starts_);
+            aborts.swap(aborts_);
+        }
+        for (auto& state : starts) Begin(std::move(state));
+        for (const auto* aborted : aborts) {
+            auto found = std::find_if(
+                running_.begin(), running_.end(),
+                [aborted](const auto& transfer) { return transfer->state.get() == aborted; });
+            if (found == running_.end()) continue;
+            curl_multi_remove_handle(multi, (*found)->easy);
+            running_.erase(
+                found);  // removes any temporary file; the request posts nothing any more
+        }
+
+        int stillRunning = 0;
+        curl_multi_perform(multi, &stillRunning);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            auto found = std::find_if(
+                running_.begin(), running_.end(),
+                [easy = message->easy_handle](const auto& t) { return t->easy == easy; });
+            if (found == running_.end()) continue;
+            const CURLcode code = message->data.result;
+            curl_multi_remove_handle(multi, (*found)->easy);
+            (*found)->Finish(code);
+            running_.erase(found);
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+}
+
+}  // namespace net::detail

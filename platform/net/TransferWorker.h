@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace net::detail {
+
+struct RequestState;
+struct Transfer;
+
+// The one thread that runs every transfer of the process, multiplexed on one transfer-library multi
+// handle. It lives while any request in flight holds it, and stops and joins when the last one lets
+// go (Shared() then makes a fresh one for the next request).
+class TransferWorker {
+public:
+    static std::shared_ptr<TransferWorker> Shared();
+
+    TransferWorker();
+    ~TransferWorker();
+    TransferWorker(const TransferWorker&) = delete;
+    TransferWorker& operator=(const TransferWorker&) = delete;
+
+    // Any thread. The request's outcome arrives on its main thread through
+    // RequestState::PostToMain.
+    void Start(std::shared_ptr<RequestState> state);
+    // Any thread. Ends the transfer without posting anything (the request is released already).
+    void Abort(const RequestState* state);
+
+private:
+    void Run();
+    void Begin(std::shared_ptr<RequestState> state);
+    void Wake();
+
+    void* multi_ = nullptr;
+    std::mutex mutex_;
+    bool stopping_ = false;
+    std::vector<std::shared_ptr<RequestState>> starts_;
+    std::vector<const RequestState*> aborts_;
+    std::vector<std::unique_ptr<Transfer>> running_;  // worker thread only
+    std::thread thread_;
+};
+
+}  // namespace net::detail

@@ -1,0 +1,192 @@
+#include "platform/net/WebRequest.h"
+
+#include "platform/engine/Exceptions.h"
+#include "platform/net/RequestState.h"
+#include "platform/net/TransferWorker.h"
+#include "platform/tasks/Scheduler.h"
+
+namespace net {
+
+namespace detail {
+
+void RequestState::PostToMain(std::function<void()> work) {
+    std::lock_guard lock(postMutex);
+    if (!released) scheduler->Post(std::move(work));
+}
+
+}  // namespace detail
+
+bool SendOperation::await_ready() const noexcept {
+    return !state_ || state_->done;
+}
+
+void SendOperation::Suspend(tasks::detail::PromiseBase& promise) const {
+    state_->waiter = tasks::detail::Resumer(promise);
+}
+
+WebRequestResult SendOperation::await_resume() const noexcept {
+    return state_ ? state_->response.result : WebRequestResult::InProgress;
+}
+
+WebRequest::WebRequest(std::string method, std::string url)
+    : state_(std::make_shared<detail::RequestState>()) {
+    state_->method = std::move(method);
+    state_->url = std::move(url);
+}
+
+WebRequest WebRequest::Get(std::string url) {
+    return WebRequest("GET", std::move(url));
+}
+
+WebRequest WebRequest::Post(std::string url, std::string body, std::string contentType) {
+    WebRequest request("POST", std::move(url));
+    request.SetUploadBody(std::move(body));
+    if (!contentType.empty()) request.SetRequestHeader("Content-Type", std::move(contentType));
+    return request;
+}
+
+WebRequest::WebRequest(WebRequest&&) noexcept = default;
+
+WebRequest& WebRequest::operator=(WebRequest&& other) noexcept {
+    if (this != &other) {
+        Release();
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
+WebRequest::~WebRequest() {
+    Release();
+}
+
+void WebRequest::RequireUnsent() const {
+    if (state_->sent)
+        throw engine::Exception("a web request cannot be changed once it is sent: " + state_->url);
+}
+
+void WebRequest::SetRequestHeader(std::string name, std::string value) {
+    RequireUnsent();
+    auto& headers = state_->headers;
+    std::erase_if(headers,
+                  [&name](const auto& header) { return SameHeaderName(header.first, name); });
+    headers.emplace_back(std::move(name), std::move(value));
+}
+
+void WebRequest::AddRequestHeader(std::string name, std::string value) {
+    RequireUnsent();
+    state_->headers.emplace_back(std::move(name), std::move(value));
+}
+
+void WebRequest::SetTimeout(int seconds) {
+    RequireUnsent();
+    state_->timeoutSeconds = seconds;
+}
+
+void WebRequest::SetUploadBody(std::string bytes) {
+    RequireUnsent();
+    state_->uploadBody = std::move(bytes);
+    state_->hasUploadBody = true;
+}
+
+void WebRequest::SetDownloadFile(std::filesystem::path target) {
+    RequireUnsent();
+    state_->downloadFile = std::move(target);
+}
+
+void WebRequest::OnProgress(ProgressHandler handler) {
+    state_->onProgress = std::move(handler);
+}
+
+void WebRequest::OnComplete(CompletionHandler handler) {
+    state_->onComplete = std::move(handler);
+}
+
+SendOperation WebRequest::Send() {
+    if (!state_->sent) {
+        auto* scheduler = tasks::Scheduler::Current();
+        if (!scheduler)
+            throw engine::Exception("no main-thread scheduler to deliver the web request to: " +
+                                    state_->url);
+        state_->scheduler = scheduler;
+        state_->sent = true;
+        state_->worker = detail::TransferWorker::Shared();
+        state_->worker->Start(state_);
+    }
+    return SendOperation(state_);
+}
+
+const std::string& WebRequest::Method() const {
+    return state_->method;
+}
+const std::string& WebRequest::Url() const {
+    return state_->url;
+}
+const HeaderList& WebRequest::RequestHeaders() const {
+    return state_->headers;
+}
+int WebRequest::Timeout() const {
+    return state_->timeoutSeconds;
+}
+bool WebRequest::IsSent() const {
+    return state_->sent;
+}
+bool WebRequest::IsDone() const {
+    return state_->done;
+}
+WebRequestResult WebRequest::Result() const {
+    return state_->response.result;
+}
+const std::string& WebRequest::Error() const {
+    return state_->response.error;
+}
+long WebRequest::StatusCode() const {
+    return state_->response.status;
+}
+const std::string& WebRequest::ReasonPhrase() const {
+    return state_->response.reason;
+}
+const HeaderList& WebRequest::ResponseHeaders() const {
+    return state_->response.headers;
+}
+
+std::optional<std::string> WebRequest::ResponseHeader(std::string_view name) const {
+    return FirstHeaderValue(state_->response.headers, name);
+}
+
+std::span<const std::byte> WebRequest::Data() const {
+    const auto& body = state_->response.body;
+    return std::as_bytes(std::span<const char>(body.data(), body.size()));
+}
+
+std::string_view WebRequest::Text() const {
+    std::string_view text = state_->response.body;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    return text;
+}
+
+TransferProgress WebRequest::Progress() const {
+    return state_->Snapshot();
+}
+
+void WebRequest::Release() {
+    if (!state_) return;
+    auto& state = *state_;
+    {
+        std::lock_guard lock(state.postMutex);
+        if (state.released) return;
+        state.released = true;
+    }
+    if (state.sent && !state.done) {
+        if (state.worker) state.worker->Abort(&state);
+        state.done = true;
+        state.response.result = WebRequestResult::ConnectionError;
+        state.response.error = "Request aborted";
+    }
+    state.onProgress = nullptr;
+    state.onComplete = nullptr;
+    // Dropping the waiter unresumed lets the task library free a coroutine nobody owns any more.
+    auto waiter = std::move(state.waiter);
+    state.worker.reset();
+}
+
+}  // namespace net
