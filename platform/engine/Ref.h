@@ -24,15 +24,16 @@ public:
 // when its target dies; compare with nullptr (or test it) to ask whether the target still lives.
 template <class T>
 class Ref {
-    static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs T derived from engine::Object");
-
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
+    // The check sits here, not on the class, so that a type can hold a Ref to its own kind while it
+    // is still being defined.
     Ref(T* target)
         : target_(target),
           life_(target ? target->Lifetime() : std::weak_ptr<const void>{}),
           id_(target && target->IsAlive() ? target->GetInstanceId() : 0) {
+        static_assert(std::is_base_of_v<Object, T>, "Ref<T> needs T derived from engine::Object");
         if (id_ == 0) target_ = nullptr;
     }
     Ref(T& target) : Ref(&target) {}

@@ -57,22 +57,6 @@ bool TypeRegistry::Unregister(std::string_view name) {
     return true;
 }
 
-bool TypeRegistry::RegisterField(std::string_view typeName, std::string fieldName,
-                                 FieldSetter setter) {
-    std::lock_guard lock(mutex_);
-    auto it = byName_.find(typeName);
-    if (it == byName_.end() || !setter || fieldName.empty()) {
-        Console::Error("Cannot register field \"" + fieldName + "\" of component type \"" +
-                       std::string(typeName) + "\".");
-        return false;
-    }
-    // Entries are shared with earlier Find() callers; give the map a fresh copy instead.
-    auto copy = std::make_shared<ComponentType>(*it->second);
-    copy->fields[std::move(fieldName)] = std::move(setter);
-    it->second = std::move(copy);
-    return true;
-}
-
 bool TypeRegistry::Contains(std::string_view name) const {
     std::lock_guard lock(mutex_);
     return byName_.contains(name);
@@ -106,24 +90,6 @@ std::string TypeRegistry::NameOf(const Component& component) const {
         if (it != byType_.end()) return it->second;
     }
     return Demangle(type.name());
-}
-
-bool TypeRegistry::SetField(Component& component, std::string_view field,
-                            const nlohmann::json& value) const {
-    const std::string typeName = NameOf(component);
-    auto entry = Find(typeName);
-    if (entry) {
-        auto it = entry->fields.find(field);
-        if (it != entry->fields.end()) {
-            if (it->second(component, value)) return true;
-            Console::Error("The value for field \"" + std::string(field) + "\" of \"" + typeName +
-                           "\" does not fit: " + value.dump());
-            return false;
-        }
-    }
-    Console::Error("Component type \"" + typeName + "\" has no field \"" + std::string(field) +
-                   "\".");
-    return false;
 }
 
 ScopedTypeRegistration::ScopedTypeRegistration(std::string name, std::type_index type,

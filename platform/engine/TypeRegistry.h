@@ -10,25 +10,20 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace engine {
 
 class Component;
 
 using ComponentFactory = std::function<std::unique_ptr<Component>()>;
-// Writes one serialised field into a component; false when the value does not fit.
-using FieldSetter = std::function<bool(Component&, const nlohmann::json&)>;
 
 struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
     ComponentFactory factory;
-    std::map<std::string, FieldSetter, std::less<>> fields;
 };
 
-// Type name -> factory (and serialisable fields) for component types, so that stored data and
-// templates can name types. Process-wide: code modules loaded later register their types when they
+// Type name -> factory for component types, so that stored data and templates can name types (their
+// serialisable fields are described in platform/resources/FieldRegistry.h). Process-wide: code modules loaded later register their types when they
 // load and unregister them before they unload. Refusals (duplicate or empty names, unknown types)
 // come with an error line.
 class TypeRegistry {
@@ -43,23 +38,6 @@ public:
     }
     bool Unregister(std::string_view name);
 
-    bool RegisterField(std::string_view typeName, std::string fieldName, FieldSetter setter);
-    // A data member read from JSON with nlohmann's conversions.
-    template <class T, class V>
-    bool RegisterField(std::string_view typeName, std::string fieldName, V T::*member) {
-        return RegisterField(typeName, std::move(fieldName),
-                             [member](Component& c, const nlohmann::json& value) {
-                                 T* target = dynamic_cast<T*>(&c);
-                                 if (!target) return false;
-                                 try {
-                                     target->*member = value.get<V>();
-                                 } catch (const nlohmann::json::exception&) {
-                                     return false;
-                                 }
-                                 return true;
-                             });
-    }
-
     bool Contains(std::string_view name) const;
     // A copy of the entry, or none.
     std::shared_ptr<const ComponentType> Find(std::string_view name) const;
@@ -68,9 +46,6 @@ public:
     std::unique_ptr<Component> Create(std::string_view name) const;
     // The registered name of the component's exact type, else its demangled C++ name.
     std::string NameOf(const Component& component) const;
-    // Through the setter registered for the component's type; false (with an error line) when there
-    // is none or it refuses the value.
-    bool SetField(Component& component, std::string_view field, const nlohmann::json& value) const;
 
 private:
     TypeRegistry();

@@ -259,13 +259,11 @@ class TypeRegistryTest : public EngineTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(TypeRegistry::Instance().Register<Spinner>("Spinner"));
-        ASSERT_TRUE(
-            TypeRegistry::Instance().RegisterField<Spinner>("Spinner", "speed", &Spinner::speed));
     }
     void TearDown() override { TypeRegistry::Instance().Unregister("Spinner"); }
 };
 
-TEST_F(TypeRegistryTest, AddByNameSetFieldsAndUnregister) {
+TEST_F(TypeRegistryTest, AddByNameAndUnregister) {
     SceneObject& obj = SceneObject::Create("obj");
     Component* made = obj.AddComponent("Spinner");
     ASSERT_NE(made, nullptr);
@@ -273,11 +271,7 @@ TEST_F(TypeRegistryTest, AddByNameSetFieldsAndUnregister) {
     EXPECT_EQ(made->TypeName(), "Spinner");
     EXPECT_EQ(obj.GetTransform().TypeName(), "Transform");
 
-    EXPECT_TRUE(TypeRegistry::Instance().SetField(*made, "speed", 2.5));
-    EXPECT_FLOAT_EQ(obj.GetComponent<Spinner>()->speed, 2.5f);
-    EXPECT_FALSE(TypeRegistry::Instance().SetField(*made, "speed", "fast"));
-    EXPECT_FALSE(TypeRegistry::Instance().SetField(*made, "label", "x"));
-    EXPECT_EQ(Errors().size(), 2u);
+    EXPECT_TRUE(Errors().empty());
 
     EXPECT_FALSE(TypeRegistry::Instance().Register<Spinner>("Spinner"));  // duplicate
     EXPECT_TRUE(TypeRegistry::Instance().Unregister("Spinner"));

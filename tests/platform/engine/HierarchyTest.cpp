@@ -253,3 +253,23 @@ TEST_F(Hierarchy, RefReadsEmptyOnceTheTargetIsDestroyed) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A component may hold a handle to its own kind (a linked list of views, a parent item, ...).
+struct Linked : Component {
+    Ref<Linked> next;
+};
+
+TEST_F(EngineTest, AComponentCanHoldAHandleToItsOwnKind) {
+    auto& a = SceneObject::Create("a").AddComponent<Linked>();
+    auto& b = SceneObject::Create("b").AddComponent<Linked>();
+    a.next = Ref<Linked>(b);
+    EXPECT_EQ(a.next.Get(), &b);
+    Object::DestroyImmediate(b.Owner());
+    EXPECT_EQ(a.next.Get(), nullptr);
+}
+
+}  // namespace
+}  // namespace engine

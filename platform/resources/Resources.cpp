@@ -1,0 +1,162 @@
+#include "platform/resources/Resources.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Console.h"
+#include "platform/engine/Engine.h"
+#include "platform/resources/AssetLoaders.h"
+#include "platform/tasks/Scheduler.h"
+
+namespace engine {
+
+std::string ResourcePathProblem(std::string_view path) {
+    if (path.empty()) return "the path is empty";
+    if (path.find('\0') != std::string_view::npos) return "the path holds a NUL character";
+    if (path.find('\\') != std::string_view::npos) return "the path holds a backslash";
+    if (path.front() == '/') return "absolute paths are not allowed";
+    if (path.size() >= 2 && path[1] == ':') return "absolute paths are not allowed";
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view part = path.substr(start, end - start);
+        if (part.empty()) return "the path has an empty part";
+        if (part == "..") return "\"..\" is not allowed";
+        if (part == ".") return "\".\" parts are not allowed";
+        start = end + 1;
+    }
+    return {};
+}
+
+namespace {
+
+struct CacheKey {
+    std::type_index type;
+    std::string path;
+    bool operator<(const CacheKey& o) const {
+        return type != o.type ? type < o.type : path < o.path;
+    }
+};
+
+// The cache belongs to one run of one engine over one resources folder.
+struct Cache {
+    const Engine* engine = nullptr;
+    std::filesystem::path folder;
+    std::map<CacheKey, std::shared_ptr<Object>> assets;
+    std::unordered_map<const Object*, std::string> paths;
+
+    void Clear() {
+        assets.clear();
+        paths.clear();
+    }
+};
+
+Cache& TheCache() {
+    static Cache cache;
+    const Engine* engine = Engine::Current();
+    const std::filesystem::path& folder = Application::ResourcesPath();
+    if (cache.engine != engine || cache.folder != folder) {
+        cache.Clear();
+        cache.engine = engine;
+        cache.folder = folder;
+    }
+    return cache;
+}
+
+std::map<std::type_index, AssetLoader>& Loaders() {
+    static std::map<std::type_index, AssetLoader> loaders = BuiltInAssetLoaders();
+    return loaders;
+}
+
+// Whether `file` (which exists) lies inside `folder` once links are followed.
+bool Inside(const std::filesystem::path& folder, const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto root = std::filesystem::weakly_canonical(folder, ec);
+    if (ec) return false;
+    const auto target = std::filesystem::weakly_canonical(file, ec);
+    if (ec) return false;
+    const auto relative = target.lexically_relative(root);
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
+
+}  // namespace
+
+std::shared_ptr<Object> Resources::LoadAs(std::string_view path, std::type_index type,
+                                          std::string* problem) {
+    enum class Level { Warning, Error };
+    auto fail = [&](Level level, const std::string& text) -> std::shared_ptr<Object> {
+        if (problem)
+            *problem = text;
+        else if (level == Level::Warning)
+            Console::Warning(text);
+        else
+            Console::Error(text);
+        return nullptr;
+    };
+    auto loaderIt = Loaders().find(type);
+    if (loaderIt == Loaders().end())
+        return fail(Level::Error,
+                    "Resources: no loader for the asset type of \"" + std::string(path) + "\".");
+    const AssetLoader& loader = loaderIt->second;
+    if (std::string why = ResourcePathProblem(path); !why.empty())
+        return fail(Level::Error,
+                    "Resources: the path \"" + std::string(path) + "\" is refused: " + why + ".");
+
+    Cache& cache = TheCache();
+    const CacheKey key{type, std::string(path)};
+    if (auto hit = cache.assets.find(key); hit != cache.assets.end()) {
+        if (hit->second->IsAlive()) return hit->second;
+        cache.paths.erase(hit->second.get());  // destroyed by its user: load it afresh
+        cache.assets.erase(hit);
+    }
+
+    const std::filesystem::path& folder = cache.folder;
+    std::string looked;
+    for (const std::string& ext : loader.extensions) {
+        const std::filesystem::path file = folder / (std::string(path) + ext);
+        looked += (looked.empty() ? "" : ", ") + std::string(path) + ext;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) continue;
+        if (!Inside(folder, file))
+            return fail(Level::Error, "Resources: the path \"" + std::string(path) +
+                                          "\" is refused: it leads outside the resources folder.");
+        std::string why;
+        std::shared_ptr<Object> asset = loader.load(file, key.path, why);
+        if (!asset) return fail(Level::Error, why);
+        cache.paths[asset.get()] = key.path;
+        cache.assets[key] = asset;
+        return asset;
+    }
+    return fail(Level::Warning, "Resources: no " + loader.typeName + " at \"" + std::string(path) +
+                                    "\" (looked for " + looked + ").");
+}
+
+void Resources::LoadLater(std::function<void()> work) {
+    if (tasks::Scheduler* scheduler = tasks::Scheduler::Current()) {
+        scheduler->NextFrame(std::move(work));
+        return;
+    }
+    work();
+}
+
+std::optional<std::string> Resources::PathOf(const Object& asset) {
+    Cache& cache = TheCache();
+    auto it = cache.paths.find(&asset);
+    if (it == cache.paths.end() || !asset.IsAlive()) return std::nullopt;
+    return it->second;
+}
+
+void Resources::UnloadAll() {
+    TheCache().Clear();
+}
+
+void Resources::RegisterLoader(std::type_index type, AssetLoader loader) {
+    Loaders()[type] = std::move(loader);
+}
+
+}  // namespace engine

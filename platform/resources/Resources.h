@@ -1,0 +1,87 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Ref.h"
+#include "platform/tasks/CompletionSource.h"
+#include "platform/tasks/Task.h"
+
+namespace engine {
+
+// Why a resource path is refused, or "" when it is fine. A path is relative to the resources
+// folder, uses "/" between parts and names no extension: no empty, "." or ".." parts, no absolute
+// paths, no backslashes, drive letters or NUL.
+std::string ResourcePathProblem(std::string_view path);
+
+// Reads one kind of asset from a file. Returns null and sets `problem` when the content is
+// malformed.
+struct AssetLoader {
+    std::string typeName;                 // for messages, e.g. "Sprite"
+    std::vector<std::string> extensions;  // tried in order, e.g. {".json", ".png"}
+    std::function<std::shared_ptr<Object>(const std::filesystem::path& file,
+                                          const std::string& resourcePath, std::string& problem)>
+        load;
+};
+
+// Built-in resources: assets shipped in the application's resources folder
+// (Application::ResourcesPath()), by extension-less path such as "MainPackageRes/Prefabs/UIRoot".
+// Each asset type maps the path to a file by its extensions (see README.md). Loaded assets are kept
+// by path and type for the running engine, and are owned by this cache: handles go empty when it is
+// dropped (a new engine, UnloadAll). Main thread only.
+class Resources {
+public:
+    // The asset, or an empty handle with a line on the console: a warning for a missing file, an
+    // error for a refused path or malformed content.
+    template <class T>
+    static Ref<T> Load(std::string_view path) {
+        return Ref<Object>(LoadAs(path, typeid(T), nullptr).get()).As<T>();
+    }
+    // As Load, but quiet: on failure `problem` (when given) receives the line Load would write.
+    template <class T>
+    static Ref<T> TryLoad(std::string_view path, std::string* problem) {
+        std::string ignored;
+        return Ref<Object>(LoadAs(path, typeid(T), problem ? problem : &ignored).get()).As<T>();
+    }
+
+    // Loads on a later frame (the start of the next one), on the main thread; also when the asset
+    // is already cached, so callers see one order of events. Without a running engine the load
+    // happens at once. The callback's failures go to the console like any scheduled work.
+    template <class T>
+    static void LoadAsync(std::string_view path, std::function<void(Ref<T>)> done) {
+        LoadLater([p = std::string(path), done = std::move(done)] {
+            Ref<T> asset = Load<T>(p);
+            if (done) done(asset);
+        });
+    }
+    template <class T>
+    static tasks::Task<Ref<T>> LoadAsync(std::string_view path) {
+        tasks::CompletionSource<Ref<T>> source;
+        LoadAsync<T>(path, [source](Ref<T> asset) mutable { source.TrySetResult(asset); });
+        return source.GetTask();
+    }
+
+    // The resource path an asset was loaded from, if it came from here.
+    static std::optional<std::string> PathOf(const Object& asset);
+
+    // Drops every cached asset.
+    static void UnloadAll();
+
+    // Adds or replaces the loader of an asset type.
+    static void RegisterLoader(std::type_index type, AssetLoader loader);
+
+private:
+    // Null on failure; logs unless `problem` is given, which then receives the text.
+    static std::shared_ptr<Object> LoadAs(std::string_view path, std::type_index type,
+                                          std::string* problem);
+    static void LoadLater(std::function<void()> work);
+};
+
+}  // namespace engine

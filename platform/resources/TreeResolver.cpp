@@ -1,0 +1,126 @@
+#include "platform/resources/TreeResolver.h"
+
+#include "platform/engine/Console.h"
+#include "platform/engine/SceneObject.h"
+
+namespace engine::detail {
+
+TreeResolver::TreeResolver(const ViewNode& root, std::string source,
+                           const std::vector<Ref<Object>>& externals, bool validating)
+    : root_(root), source_(std::move(source)), externals_(externals), validating_(validating) {
+    Index(root_);
+}
+
+void TreeResolver::Index(const ViewNode& node) {
+    if (!node.id.empty() && !byId_.emplace(node.id, &node).second) duplicates_.push_back(node.id);
+    for (const ViewNode& child : node.children) Index(child);
+}
+
+void TreeResolver::Bind(const ViewNode& node, SceneObject& object,
+                        std::vector<Component*> components) {
+    objects_[&node] = &object;
+    components_[&node] = std::move(components);
+}
+
+const ViewNode& TreeResolver::Node(const nlohmann::json& ref) const {
+    if (!ref.is_object())
+        throw FieldValueError("expected a reference ({\"ref\": id} or {\"path\": p}), got " +
+                              ref.dump());
+    const bool hasId = ref.contains("ref");
+    const bool hasPath = ref.contains("path");
+    if (hasId == hasPath)
+        throw FieldValueError("a reference names its object by either \"ref\" or \"path\": " +
+                              ref.dump());
+    if (hasId) {
+        const auto& id = ref["ref"];
+        if (!id.is_string()) throw FieldValueError("\"ref\" must be a text: " + ref.dump());
+        auto it = byId_.find(id.get<std::string>());
+        if (it == byId_.end())
+            throw FieldValueError("no object has the id \"" + id.get<std::string>() + "\"");
+        return *it->second;
+    }
+    const auto& p = ref["path"];
+    if (!p.is_string()) throw FieldValueError("\"path\" must be a text: " + ref.dump());
+    std::string_view path = p.get_ref<const std::string&>();
+    const ViewNode* node = &root_;
+    while (!path.empty()) {
+        const auto slash = path.find('/');
+        const std::string_view head = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (head.empty() || head == ".") continue;
+        const ViewNode* next = nullptr;
+        for (const ViewNode& child : node->children)
+            if (child.name == head) {
+                next = &child;
+                break;
+            }
+        if (!next) throw FieldValueError("no object at the path \"" + p.get<std::string>() + "\"");
+        node = next;
+    }
+    return *node;
+}
+
+SceneObject* TreeResolver::ResolveObject(const nlohmann::json& ref) {
+    const ViewNode& node = Node(ref);
+    if (validating_) return nullptr;
+    auto it = objects_.find(&node);
+    if (it == objects_.end()) throw FieldValueError("the object " + ref.dump() + " is not built");
+    return it->second;
+}
+
+Component* TreeResolver::ResolveComponent(const nlohmann::json& ref) {
+    const ViewNode& node = Node(ref);
+    const auto& type = ref["component"];
+    if (!type.is_string())
+        throw FieldValueError("\"component\" must be a type name: " + ref.dump());
+    std::size_t wanted = 0;
+    if (ref.contains("index")) {
+        if (!ref["index"].is_number_unsigned())
+            throw FieldValueError("\"index\" must be a whole number of at least 0: " + ref.dump());
+        wanted = ref["index"].get<std::size_t>();
+    }
+    const std::string& name = type.get_ref<const std::string&>();
+    // Slot 0 is the transform, whatever its kind; "Transform" names it too.
+    std::size_t seen = 0;
+    std::size_t slot = 0;
+    bool found = false;
+    auto consider = [&](const std::string& specType, std::size_t s) {
+        if (found || specType != name) return;
+        if (seen++ == wanted) {
+            slot = s;
+            found = true;
+        }
+    };
+    if (name == "Transform" && node.transform.type != "Transform")
+        consider("Transform", 0);
+    else
+        consider(node.transform.type, 0);
+    for (std::size_t i = 0; i < node.components.size(); ++i)
+        consider(node.components[i].type, i + 1);
+    if (!found)
+        throw FieldValueError("'" + node.path + "' has no component " + name +
+                              (wanted ? " number " + std::to_string(wanted) : std::string()));
+    if (validating_) return nullptr;
+    auto it = components_.find(&node);
+    if (it == components_.end() || slot >= it->second.size() || it->second[slot] == nullptr)
+        throw FieldValueError("the component " + ref.dump() + " is not built");
+    return it->second[slot];
+}
+
+Object* TreeResolver::ResolveExternal(const nlohmann::json& ref) {
+    if (!ref.is_object() || !ref.contains("external")) return nullptr;
+    const auto& n = ref["external"];
+    if (!n.is_number_unsigned() || n.get<std::size_t>() >= externals_.size())
+        throw FieldValueError("outside references belong to copies of live objects only: " +
+                              ref.dump());
+    if (validating_) return nullptr;
+    Object* target = externals_[n.get<std::size_t>()].Get();
+    if (target == nullptr) throw FieldValueError("the object referred to outside the copy is gone");
+    return target;
+}
+
+void TreeResolver::Warn(const std::string& message) {
+    Console::Warning(source_ + ": " + current_ + ": " + message);
+}
+
+}  // namespace engine::detail
