@@ -1,29 +1,19 @@
 #include "platform/engine/Exceptions.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <exception>
-#include <memory>
-#include <typeinfo>
 
 #include "platform/engine/StackTrace.h"
+#include "platform/engine/TypeName.h"
 
 namespace engine {
 namespace {
-
-std::string Demangle(const char* name) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status),
-                                               std::free);
-    return status == 0 && out ? std::string(out.get()) : std::string(name);
-}
 
 void Describe(const std::exception& error, std::string& text) {
     text += ExceptionTypeName(error);
     text += ": ";
     text += error.what();
-    if (const auto* own = dynamic_cast<const Exception*>(&error); own && !own->StackText().empty()) {
+    if (const auto* own = dynamic_cast<const Exception*>(&error);
+        own && !own->StackText().empty()) {
         text += '\n';
         text += own->StackText();
         if (text.back() == '\n') text.pop_back();
@@ -43,7 +33,9 @@ void Describe(const std::exception& error, std::string& text) {
 Exception::Exception(const std::string& message)
     : std::runtime_error(message), stack_(CurrentStackText(1)) {}
 
-std::string ExceptionTypeName(const std::exception& error) { return Demangle(typeid(error).name()); }
+std::string ExceptionTypeName(const std::exception& error) {
+    return TypeName(typeid(error));
+}
 
 std::string DescribeException(const std::exception& error) {
     std::string text;

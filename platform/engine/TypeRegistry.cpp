@@ -1,23 +1,11 @@
 #include "platform/engine/TypeRegistry.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-
 #include "platform/engine/Component.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/TypeName.h"
 
 namespace engine {
-
-namespace {
-std::string Demangle(const char* name) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status),
-                                               std::free);
-    return status == 0 && out ? std::string(out.get()) : std::string(name);
-}
-}  // namespace
 
 TypeRegistry& TypeRegistry::Instance() {
     static TypeRegistry registry;

@@ -23,9 +23,9 @@ struct ComponentType {
 };
 
 // Type name -> factory for component types, so that stored data and templates can name types (their
-// serialisable fields are described in platform/resources/FieldRegistry.h). Process-wide: code modules loaded later register their types when they
-// load and unregister them before they unload. Refusals (duplicate or empty names, unknown types)
-// come with an error line.
+// serialisable fields are described in platform/resources/FieldRegistry.h). Process-wide: code
+// modules loaded later register their types when they load and unregister them before they unload.
+// Refusals (duplicate or empty names, unknown types) come with an error line.
 class TypeRegistry {
 public:
     static TypeRegistry& Instance();

@@ -1,23 +1,13 @@
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <typeinfo>
+
+#include "platform/engine/TypeName.h"
 
 namespace EventDispatcher::detail {
 
-// The readable, namespace-qualified form of a compiler type name ("ns::Type"); the raw name when it
-// cannot be demangled.
-std::string Demangle(const char* mangled);
-
-inline std::string TypeName(const std::type_info& type) {
-    return Demangle(type.name());
-}
-
-template <class T>
-std::string TypeName() {
-    return Demangle(typeid(T).name());
-}
+using engine::Demangle;
+using engine::TypeName;
 
 // The bare name of a function or member function given as a template argument, read at compile
 // time from the compiler's own signature text ("&ns::Foo<int>::OnValue" -> "OnValue"). Messages use

@@ -1,11 +1,11 @@
-#include "foundation/event/detail/TypeName.h"
+#include "platform/engine/TypeName.h"
 
 #include <cxxabi.h>
 
 #include <cstdlib>
 #include <memory>
 
-namespace EventDispatcher::detail {
+namespace engine {
 
 std::string Demangle(const char* mangled) {
     int status = 0;
@@ -14,4 +14,4 @@ std::string Demangle(const char* mangled) {
     return status == 0 && out ? std::string(out.get()) : std::string(mangled);
 }
 
-}  // namespace EventDispatcher::detail
+}  // namespace engine
