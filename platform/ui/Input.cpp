@@ -1,0 +1,296 @@
+#include "platform/ui/Input.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <set>
+
+#include "platform/engine/Time.h"
+
+namespace engine {
+
+bool Input::simulateMouseWithTouches = true;
+
+namespace {
+
+enum class EventKind {
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    TouchCancel,
+    MouseMove,
+    MouseDown,
+    MouseUp,
+    Scroll,
+    Axis,
+    Submit,
+    Cancel,
+};
+
+struct PendingEvent {
+    EventKind kind;
+    int id = 0;
+    Vector2 value;
+};
+
+constexpr int kButtons = 3;
+
+struct InputState {
+    std::int64_t frame = -1;
+    std::vector<Touch> touches;
+    Vector2 mouse;
+    std::array<bool, kButtons> held{}, down{}, up{};
+    bool simHeld = false, simDown = false, simUp = false;
+    Vector2 simPosition;
+    Vector2 scroll;
+    Vector2 axis;
+    bool submit = false, cancel = false;
+    bool mouseUsed = false;
+    std::vector<PendingEvent> pending;
+};
+
+InputState& State() {
+    static InputState state;
+    return state;
+}
+
+Touch* FindTouch(InputState& s, int fingerId) {
+    for (Touch& t : s.touches)
+        if (t.fingerId == fingerId) return &t;
+    return nullptr;
+}
+
+bool ValidButton(int b) {
+    return b >= 0 && b < kButtons;
+}
+
+// Starts the frame: settles last frame's changes and applies what arrived since, one change of
+// phase per finger or button; the rest waits for later frames in order.
+void BeginFrame(InputState& s) {
+    std::erase_if(s.touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    for (Touch& t : s.touches) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+    }
+    s.down.fill(false);
+    s.up.fill(false);
+    s.scroll = {};
+    s.submit = s.cancel = false;
+
+    std::set<int> blockedFingers;
+    std::array<bool, kButtons> buttonChanged{};
+    bool mouseBlocked = false;
+    std::vector<PendingEvent> later;
+
+    for (const PendingEvent& e : s.pending) {
+        switch (e.kind) {
+            case EventKind::TouchDown:
+            case EventKind::TouchMove:
+            case EventKind::TouchUp:
+            case EventKind::TouchCancel: {
+                Touch* t = FindTouch(s, e.id);
+                const bool changed = t && t->phase != TouchPhase::Stationary;
+                const bool mergeMove =
+                    e.kind == EventKind::TouchMove && t && t->phase == TouchPhase::Moved;
+                if (blockedFingers.contains(e.id) || (changed && !mergeMove)) {
+                    blockedFingers.insert(e.id);
+                    later.push_back(e);
+                    break;
+                }
+                if (e.kind == EventKind::TouchDown) {
+                    if (!t) s.touches.push_back({e.id, e.value, {}, TouchPhase::Began});
+                } else if (!t) {
+                    // A move or release of a finger that is not down: nothing to change.
+                } else if (e.kind == EventKind::TouchMove) {
+                    t->deltaPosition += e.value - t->position;
+                    t->position = e.value;
+                    t->phase = TouchPhase::Moved;
+                } else {
+                    t->phase =
+                        e.kind == EventKind::TouchUp ? TouchPhase::Ended : TouchPhase::Canceled;
+                }
+                break;
+            }
+            case EventKind::MouseMove:
+                if (mouseBlocked || std::any_of(buttonChanged.begin(), buttonChanged.end(),
+                                                [](bool b) { return b; })) {
+                    mouseBlocked = true;
+                    later.push_back(e);
+                } else {
+                    s.mouse = e.value;
+                }
+                break;
+            case EventKind::MouseDown:
+            case EventKind::MouseUp: {
+                if (!ValidButton(e.id)) break;
+                if (mouseBlocked || buttonChanged[e.id]) {
+                    mouseBlocked = true;
+                    later.push_back(e);
+                    break;
+                }
+                const bool press = e.kind == EventKind::MouseDown;
+                if (s.held[e.id] == press) break;  // already in that state
+                s.held[e.id] = press;
+                (press ? s.down : s.up)[e.id] = true;
+                buttonChanged[e.id] = true;
+                break;
+            }
+            case EventKind::Scroll:
+                s.scroll += e.value;
+                break;
+            case EventKind::Axis:
+                s.axis = e.value;
+                break;
+            case EventKind::Submit:
+                s.submit = true;
+                break;
+            case EventKind::Cancel:
+                s.cancel = true;
+                break;
+        }
+    }
+    s.pending = std::move(later);
+
+    const Touch* primary = s.touches.empty() ? nullptr : &s.touches.front();
+    s.simDown = primary && primary->phase == TouchPhase::Began;
+    s.simUp =
+        primary && (primary->phase == TouchPhase::Ended || primary->phase == TouchPhase::Canceled);
+    s.simHeld = primary && !s.simUp;
+    if (primary) s.simPosition = primary->position;
+}
+
+InputState& Current() {
+    InputState& s = State();
+    const std::int64_t frame = Time::frameCount();
+    if (s.frame != frame) {
+        s.frame = frame;
+        BeginFrame(s);
+    }
+    return s;
+}
+
+void Queue(EventKind kind, int id, Vector2 value = {}) {
+    Current();  // settle the running frame first, so the event lands in the next one
+    InputState& s = State();
+    if (kind == EventKind::MouseMove || kind == EventKind::MouseDown ||
+        kind == EventKind::MouseUp || kind == EventKind::Scroll)
+        s.mouseUsed = true;
+    s.pending.push_back({kind, id, value});
+}
+
+bool Simulating(const InputState& s) {
+    return Input::simulateMouseWithTouches && (s.simHeld || s.simUp);
+}
+
+}  // namespace
+
+int Input::TouchCount() {
+    return static_cast<int>(Current().touches.size());
+}
+
+Touch Input::GetTouch(int index) {
+    const auto& touches = Current().touches;
+    return index >= 0 && index < static_cast<int>(touches.size())
+               ? touches[static_cast<std::size_t>(index)]
+               : Touch{};
+}
+
+std::vector<Touch> Input::Touches() {
+    return Current().touches;
+}
+
+Vector3 Input::MousePosition() {
+    const InputState& s = Current();
+    const Vector2 p = Simulating(s) ? s.simPosition : s.mouse;
+    return {p.x, p.y, 0.0f};
+}
+
+bool Input::GetMouseButton(int button) {
+    if (!ValidButton(button)) return false;
+    const InputState& s = Current();
+    return s.held[button] || s.down[button] ||
+           (button == 0 && simulateMouseWithTouches && s.simHeld);
+}
+
+bool Input::GetMouseButtonDown(int button) {
+    if (!ValidButton(button)) return false;
+    const InputState& s = Current();
+    return s.down[button] || (button == 0 && simulateMouseWithTouches && s.simDown);
+}
+
+bool Input::GetMouseButtonUp(int button) {
+    if (!ValidButton(button)) return false;
+    const InputState& s = Current();
+    return s.up[button] || (button == 0 && simulateMouseWithTouches && s.simUp);
+}
+
+Vector2 Input::MouseScrollDelta() {
+    return Current().scroll;
+}
+
+Vector2 Input::MoveAxis() {
+    return Current().axis;
+}
+
+bool Input::MousePresent() {
+    return State().mouseUsed;
+}
+
+bool Input::SubmitDown() {
+    return Current().submit;
+}
+
+bool Input::CancelDown() {
+    return Current().cancel;
+}
+
+InputDriver::InputDriver() {
+    Reset();
+}
+
+InputDriver::~InputDriver() {
+    Reset();
+}
+
+void InputDriver::Reset() {
+    State() = InputState{};
+    Input::simulateMouseWithTouches = true;
+}
+
+void InputDriver::TouchDown(int fingerId, Vector2 position) {
+    Queue(EventKind::TouchDown, fingerId, position);
+}
+void InputDriver::TouchMove(int fingerId, Vector2 position) {
+    Queue(EventKind::TouchMove, fingerId, position);
+}
+void InputDriver::TouchUp(int fingerId) {
+    Queue(EventKind::TouchUp, fingerId);
+}
+void InputDriver::TouchCancel(int fingerId) {
+    Queue(EventKind::TouchCancel, fingerId);
+}
+void InputDriver::MouseMove(Vector2 position) {
+    Queue(EventKind::MouseMove, 0, position);
+}
+void InputDriver::MouseDown(int button) {
+    Queue(EventKind::MouseDown, button);
+}
+void InputDriver::MouseUp(int button) {
+    Queue(EventKind::MouseUp, button);
+}
+void InputDriver::Scroll(Vector2 delta) {
+    Queue(EventKind::Scroll, 0, delta);
+}
+void InputDriver::SetMoveAxis(Vector2 axis) {
+    Queue(EventKind::Axis, 0, axis);
+}
+void InputDriver::Submit() {
+    Queue(EventKind::Submit, 0);
+}
+void InputDriver::Cancel() {
+    Queue(EventKind::Cancel, 0);
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#include "platform/ui/Screen.h"
+
+namespace engine {
+
+namespace {
+struct ScreenState {
+    int width = 1280;
+    int height = 720;
+    Rect safeArea{0.0f, 0.0f, 1280.0f, 720.0f};
+    ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
+    float dpi = 96.0f;
+};
+
+ScreenState& State() {
+    static ScreenState state;
+    return state;
+}
+}  // namespace
+
+int Screen::Width() {
+    return State().width;
+}
+int Screen::Height() {
+    return State().height;
+}
+void Screen::SetResolution(int width, int height) {
+    ScreenState& s = State();
+    s.width = width < 0 ? 0 : width;
+    s.height = height < 0 ? 0 : height;
+    s.safeArea = {0.0f, 0.0f, static_cast<float>(s.width), static_cast<float>(s.height)};
+}
+Rect Screen::SafeArea() {
+    return State().safeArea;
+}
+void Screen::SetSafeArea(Rect area) {
+    State().safeArea = area;
+}
+ScreenOrientation Screen::Orientation() {
+    return State().orientation;
+}
+void Screen::SetOrientation(ScreenOrientation orientation) {
+    State().orientation = orientation;
+}
+float Screen::Dpi() {
+    return State().dpi;
+}
+void Screen::SetDpi(float dpi) {
+    State().dpi = dpi < 0 ? 0.0f : dpi;
+}
+void Screen::Reset() {
+    State() = ScreenState{};
+}
+
+}  // namespace engine

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Console.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventHandlers.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/LayoutRect.h"
+#include "platform/ui/Screen.h"
+#include "tests/support/TempFolder.h"
+
+namespace engine::uitest {
+
+inline EngineOptions OptionsIn(const testsupport::TempFolder& folder) {
+    EngineOptions o;
+    o.applicationFolder = folder.Path() / "app";
+    o.persistentDataFolder = folder.Path() / "data";
+    o.realtimeClock = [] { return 0.0; };
+    return o;
+}
+
+// An engine on the manual clock, the default screen, a fresh input driver and a captured console.
+class UiTest : public ::testing::Test {
+protected:
+    UiTest() { Screen::Reset(); }
+    ~UiTest() override { Screen::Reset(); }
+
+    ScopedConsoleCapture capture;
+    testsupport::TempFolder folder;
+    std::vector<std::string> log;  // before the engine: handlers still log while it tears down
+    Engine engine{OptionsIn(folder)};
+    InputDriver input;
+
+    void Frame(double dt = 1.0 / 60) { engine.Tick(dt); }
+
+    // A root overlay canvas covering the screen.
+    Canvas& MakeCanvas(const std::string& name, int sortingOrder = 0) {
+        SceneObject& o = SceneObject::Create(name);
+        Canvas& c = o.AddComponent<Canvas>();
+        c.sortingOrder = sortingOrder;
+        c.Refresh();
+        return c;
+    }
+
+    // A point-anchored rect of `size` centred `at` the parent's centre offset.
+    static LayoutRect& MakeRect(const std::string& name, SceneObject& parent, Vector2 at,
+                                Vector2 size) {
+        SceneObject& o = SceneObject::Create(name, &parent);
+        LayoutRect& r = o.ReplaceTransform<LayoutRect>();
+        r.SetSizeDelta(size);
+        r.SetAnchoredPosition(at);
+        return r;
+    }
+
+    // A rect with an image (a raycast target) on it.
+    static Image& MakeImage(const std::string& name, SceneObject& parent, Vector2 at,
+                            Vector2 size) {
+        LayoutRect& r = MakeRect(name, parent, at, size);
+        return r.Owner().AddComponent<Image>();
+    }
+
+    std::vector<std::string> Exceptions() const {
+        return capture.Sink().Messages(LogKind::Exception);
+    }
+};
+
+// Writes "<name>:<Event>" for every UI event it receives into a shared log.
+class EventRecorder : public Component,
+                      public IPointerEnterHandler,
+                      public IPointerExitHandler,
+                      public IPointerDownHandler,
+                      public IPointerUpHandler,
+                      public IPointerClickHandler,
+                      public IBeginDragHandler,
+                      public IDragHandler,
+                      public IEndDragHandler,
+                      public IDropHandler,
+                      public IScrollHandler,
+                      public ISelectHandler,
+                      public IDeselectHandler,
+                      public IUpdateSelectedHandler,
+                      public IMoveHandler {
+public:
+    explicit EventRecorder(std::vector<std::string>* log) : log_(log) {}
+
+    std::vector<PointerEventData> pointerData;  // copies, kept past the frame
+    std::vector<AxisEventData> moves;
+
+    void OnPointerEnter(PointerEventData& d) override { Pointer("Enter", d); }
+    void OnPointerExit(PointerEventData& d) override { Pointer("Exit", d); }
+    void OnPointerDown(PointerEventData& d) override { Pointer("Down", d); }
+    void OnPointerUp(PointerEventData& d) override { Pointer("Up", d); }
+    void OnPointerClick(PointerEventData& d) override { Pointer("Click", d); }
+    void OnBeginDrag(PointerEventData& d) override { Pointer("BeginDrag", d); }
+    void OnDrag(PointerEventData& d) override { Pointer("Drag", d); }
+    void OnEndDrag(PointerEventData& d) override { Pointer("EndDrag", d); }
+    void OnDrop(PointerEventData& d) override { Pointer("Drop", d); }
+    void OnScroll(PointerEventData& d) override { Pointer("Scroll", d); }
+    void OnSelect(BaseEventData&) override { Write("Select"); }
+    void OnDeselect(BaseEventData&) override { Write("Deselect"); }
+    void OnUpdateSelected(BaseEventData&) override { Write("UpdateSelected"); }
+    void OnMove(AxisEventData& d) override {
+        moves.push_back(d);
+        Write("Move");
+    }
+
+private:
+    void Pointer(const char* what, PointerEventData& d) {
+        pointerData.push_back(d);
+        Write(what);
+    }
+    void Write(const char* what) { log_->push_back(Name() + ":" + what); }
+    std::vector<std::string>* log_;
+};
+
+// Only takes presses, and fails doing it.
+class ThrowingDownHandler : public Component, public IPointerDownHandler {
+public:
+    void OnPointerDown(PointerEventData&) override {
+        throw std::runtime_error("press handler broke");
+    }
+};
+
+}  // namespace engine::uitest
