@@ -1,0 +1,157 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Ref.h"
+#include "platform/tweening/AnimationCurve.h"
+#include "platform/tweening/Ease.h"
+#include "platform/tweening/TweenSettings.h"
+
+namespace tweening::detail {
+
+using Callback = std::function<void()>;
+
+// The state machine every tween and sequence shares: delay, loops, direction, play / pause, easing,
+// callbacks and death. Kinds supply the start-up (reading start values) and the write for a point
+// of the cycle.
+//
+// Playhead: the index of the current cycle and the time inside it. A tween that is complete sits at
+// the end of its last cycle. Callbacks may do anything, including killing or restarting this tween;
+// every step checks after each callback whether it was interrupted and, if so, stops there.
+class TweenCore : public std::enable_shared_from_this<TweenCore> {
+public:
+    virtual ~TweenCore() = default;
+    TweenCore(const TweenCore&) = delete;
+    TweenCore& operator=(const TweenCore&) = delete;
+
+    // ---- settings ----
+    float delay = 0.0f;
+    Ease ease = Ease::Unset;
+    EaseParams easeParams;
+    std::shared_ptr<const AnimationCurve> curve;  // used when ease is InternalCustom
+    std::function<float(float)> easeFunction;     // used when set, before everything else
+    int loops = 1;                                // -1 endless
+    LoopType loopType = LoopType::Restart;
+    float timeScale = 1.0f;
+    UpdateType updateType = UpdateType::Normal;
+    bool unscaled = false;
+    bool autoKill = true;
+    // The object this tween animates, for KillTarget and for the dead-target rule; empty when none.
+    engine::Ref<engine::Object> target;
+    bool hasTarget = false;
+
+    Callback onStart, onPlay, onPause, onUpdate, onStepComplete, onComplete, onKill, onRewind;
+
+    // ---- queries ----
+    bool Killed() const { return killed_; }
+    bool Playing() const { return !killed_ && playing_; }
+    bool Complete() const { return complete_; }
+    bool Backwards() const { return backwards_; }
+    bool Nested() const { return nested_; }
+    // Length of one cycle; <= 0 completes at once.
+    double CycleDuration() const { return duration_; }
+    // All cycles (infinity for endless loops), without the delay.
+    double FullDuration() const;
+    double Elapsed(bool includeLoops) const;
+    int CompletedLoops() const {
+        if (!complete_) return loop_;
+        return EffectiveLoops() < 0 ? loop_ + 1 : EffectiveLoops();
+    }
+    double ElapsedDelay() const { return delayElapsed_; }
+    bool TargetLost() const { return hasTarget && !target; }
+    // Whether `id` is this tween's target or, for a sequence, that of a tween inside it.
+    virtual bool HasTarget(engine::Object::InstanceId id) const;
+    virtual bool IsSequence() const { return false; }
+
+    // ---- value options; ignored by kinds they mean nothing to and once started ----
+    virtual void SetRelative(bool /*relative*/) {}
+    virtual void SetSnapping(bool /*snap*/) {}
+    // Starts at the given value and ends at the current one; writes the start value at once.
+    virtual void MakeFrom(bool /*relative*/) {}
+
+    // ---- control (top-level tweens) ----
+    // One frame of this tween's update type; `delta` is already chosen scaled or unscaled.
+    void Update(double delta);
+    void Play();
+    void Pause();
+    void TogglePause();
+    void PlayForward();
+    void PlayBackwards();
+    void Restart(bool includeDelay);
+    void Rewind(bool includeDelay);
+    // Runs to the end with every callback on the way; endless tweens are left as they are.
+    void CompleteNow();
+    // Jumps to `time` (clamped to the whole length, delay skipped) without callbacks but onUpdate;
+    // landing on the end completes it.
+    void Goto(double time, bool andPlay);
+    // Kills this tween: onKill runs once, handles read as dead. `complete` first runs it to the
+    // end.
+    void Kill(bool complete);
+    // Dies without any callback (the manager going away).
+    void KillSilently();
+
+    // ---- sequence support ----
+    void MarkNested() { nested_ = true; }
+    // Moves a nested tween so that `localTime` has passed since it was placed (its delay included).
+    void SeekNested(double localTime, bool fire);
+    // Back to the very start without callbacks (values written).
+    void ResetNested();
+    bool StartedUp() const { return startedUp_; }
+    // Reads the start values if that has not happened yet.
+    void EnsureStartedUp();
+
+protected:
+    explicit TweenCore(double duration) : duration_(duration) {}
+
+    // Reads the start values; runs once, when the tween first starts (after its delay).
+    virtual void Startup() {}
+    // Writes the value for time `cycle` in cycle `loop` (cycle in [0, duration]).
+    virtual void ApplyCycle(double cycle, int loop, bool fire);
+    // Writes the value for an eased fraction of cycle `loop`; the base ApplyCycle calls it.
+    virtual void Write(float /*eased*/, int /*loop*/) {}
+    // A new cycle begins after crossing a cycle boundary, going forward or backward.
+    virtual void BeginCycle(int /*loop*/, bool /*forward*/) {}
+    // Killed: sequences kill what they hold.
+    virtual void OnKilled(bool /*silently*/) {}
+
+    // The eased fraction for a point of a cycle, with yoyo cycles mirrored.
+    float EasedFraction(double cycle, int loop) const;
+    int EffectiveLoops() const { return loops < 0 ? -1 : (loops == 0 ? 1 : loops); }
+    void Fire(const Callback& callback);
+    std::uint64_t Generation() const { return generation_; }
+
+    double duration_;
+    bool startedUp_ = false;
+
+private:
+    // Moves the playhead by `delta` (negative: backwards) with callbacks when `fire`.
+    void Advance(double delta, bool fire);
+    void AdvanceZeroLength(bool forward, bool fire);
+    void ReachedEnd(bool fire);
+    void ReachedStart(bool fire);
+    void PlaceAt(double time);  // silent absolute move
+    void FireStartIfDue(bool fire);
+    bool Interrupted(std::uint64_t generation) const {
+        return killed_ || generation != generation_;
+    }
+
+    bool killed_ = false;
+    bool playing_ = true;
+    bool backwards_ = false;
+    bool complete_ = false;
+    bool nested_ = false;
+    bool delayDone_ = false;
+    bool startFired_ = false;
+    bool inUpdate_ = false;
+    double delayElapsed_ = 0.0;
+    int loop_ = 0;        // index of the current cycle
+    double cycle_ = 0.0;  // time inside it
+    // Bumped by every control operation, so a step can tell that a callback took over.
+    std::uint64_t generation_ = 0;
+};
+
+}  // namespace tweening::detail
