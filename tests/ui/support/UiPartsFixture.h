@@ -1,0 +1,61 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Console.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Screen.h"
+#include "tests/support/TempFolder.h"
+#include "ui/gesture/EventTriggerListener.h"
+
+namespace uiparts_test {
+
+// An engine on the manual clock in a temporary application folder, a fresh input driver, a
+// captured console and the shared click guard as at process start.
+class EngineFixture : public ::testing::Test {
+protected:
+    EngineFixture() {
+        engine::Screen::Reset();
+        EventTriggerListener::ResetClickGuard();
+    }
+    ~EngineFixture() override {
+        engine::Screen::Reset();
+        EventTriggerListener::ResetClickGuard();
+    }
+
+    static engine::EngineOptions Options(const testsupport::TempFolder& folder) {
+        engine::EngineOptions o;
+        o.applicationFolder = folder.Path() / "app";
+        o.persistentDataFolder = folder.Path() / "data";
+        o.realtimeClock = [] { return 0.0; };
+        return o;
+    }
+
+    void Frame(double dt) { engine.Tick(dt); }
+
+    std::vector<std::string> ConsoleLines(engine::LogKind kind) const {
+        return capture.Sink().Messages(kind);
+    }
+
+    engine::ScopedConsoleCapture capture;
+    testsupport::TempFolder folder;
+    std::vector<std::string> log;  // outlives the engine: handlers may write while it tears down
+    engine::Engine engine{Options(folder)};
+    engine::InputDriver input;
+};
+
+// "name@seconds" with the current unscaled time, to four decimals.
+inline std::string Stamp(const std::string& name) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "@%.4f", engine::Time::unscaledTime());
+    return name + buffer;
+}
+
+}  // namespace uiparts_test

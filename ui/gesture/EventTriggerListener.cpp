@@ -1,0 +1,161 @@
+#include "ui/gesture/EventTriggerListener.h"
+
+#include "platform/engine/Time.h"
+#include "platform/resources/Fields.h"
+#include "platform/ui/Input.h"
+
+double EventTriggerListener::m_CurrClickTime = 0.0;
+engine::Object::InstanceId EventTriggerListener::m_ClickInstance = 0;
+
+namespace {
+
+// Registered so that view templates can carry a listener and copies of a bound view keep theirs.
+const bool kRegistered = engine::RegisterComponentType<EventTriggerListener>(
+    "EventTriggerListener",
+    {engine::Field("IsEnableDoubleClick", &EventTriggerListener::IsEnableDoubleClick,
+                   &EventTriggerListener::SetIsEnableDoubleClick)});
+
+}  // namespace
+
+EventTriggerListener* EventTriggerListener::Get(engine::SceneObject* go) {
+    (void)kRegistered;
+    if (go == nullptr || !go->IsAlive()) return nullptr;
+    if (auto* listener = go->GetComponent<EventTriggerListener>()) return listener;
+    return &go->AddComponent<EventTriggerListener>();
+}
+
+void EventTriggerListener::ResetClickGuard() {
+    m_CurrClickTime = 0.0;
+    m_ClickInstance = 0;
+}
+
+void EventTriggerListener::OnPointerClick(engine::PointerEventData&) {
+    // Clicks are made by Update from press and release times; the engine's own is not used.
+}
+
+void EventTriggerListener::OnPointerDown(engine::PointerEventData& eventData) {
+    m_IsPointDown = true;
+    m_IsPress = false;
+    m_IsDraging = false;
+    m_IsTryClick = true;
+    m_CurrDownTime = engine::Time::unscaledTime();
+    onDown.Invoke(&Owner(), &eventData);
+}
+
+void EventTriggerListener::OnPointerUp(engine::PointerEventData& eventData) {
+    m_OnUpEventData = eventData.Keep();
+    m_IsPointDown = false;
+    if (m_IsPress) {
+        m_IsPress = false;
+        onUp.Invoke(&Owner(), &eventData);
+        return;
+    }
+    ++m_ClickCount;
+}
+
+void EventTriggerListener::OnPointerEnter(engine::PointerEventData& eventData) {
+    onEnter.Invoke(&Owner(), &eventData);
+}
+void EventTriggerListener::OnPointerExit(engine::PointerEventData& eventData) {
+    onExit.Invoke(&Owner(), &eventData);
+}
+void EventTriggerListener::OnSelect(engine::BaseEventData& eventData) {
+    onSelect.Invoke(&Owner(), &eventData);
+}
+void EventTriggerListener::OnUpdateSelected(engine::BaseEventData& eventData) {
+    onUpdateSelect.Invoke(&Owner(), &eventData);
+}
+void EventTriggerListener::OnDeselect(engine::BaseEventData& eventData) {
+    onDeselect.Invoke(&Owner(), &eventData);
+}
+
+void EventTriggerListener::OnBeginDrag(engine::PointerEventData& eventData) {
+    m_IsDraging = true;
+    onBeginDrag.Invoke(&Owner(), &eventData);
+}
+void EventTriggerListener::OnDrag(engine::PointerEventData& eventData) {
+    // The engine's own drag threshold is the only one: its first drag event ends the click chance.
+    m_IsDraging = true;
+    m_IsTryClick = false;
+    onDrag.Invoke(&Owner(), &eventData);
+}
+void EventTriggerListener::OnEndDrag(engine::PointerEventData& eventData) {
+    m_IsDraging = false;
+    onEndDrag.Invoke(&Owner(), &eventData);
+}
+void EventTriggerListener::OnDrop(engine::PointerEventData& eventData) {
+    onDrop.Invoke(&Owner(), &eventData);
+}
+void EventTriggerListener::OnScroll(engine::PointerEventData& eventData) {
+    onScroll.Invoke(&Owner(), &eventData);
+}
+void EventTriggerListener::OnMove(engine::AxisEventData& eventData) {
+    onMove.Invoke(&Owner(), &eventData);
+}
+
+// The state of each step is settled before its handlers run: a handler that throws (the frame loop
+// writes it to the console) must not leave a counted release behind to fire again every frame.
+void EventTriggerListener::Update() {
+    // A pinch or a two-finger pan is not a tap; pending state waits until one finger is left.
+    if (engine::Input::TouchCount() > 1) return;
+
+    const double now = engine::Time::unscaledTime();
+    if (m_IsPointDown && now - m_CurrDownTime >= PRESS_TIME) {
+        m_IsPointDown = false;
+        m_IsPress = true;
+        m_CurrDownTime = 0.0;
+        onPress.Invoke(&Owner(), nullptr);
+    }
+
+    if (m_ClickCount < 1) return;
+
+    if (m_IsEnableDoubleClick && now - m_CurrDownTime < DOUBLE_CLICK_TIME) {
+        // A single release waits until the window of its press has passed.
+        if (m_ClickCount < 2) return;
+        const std::shared_ptr<engine::PointerEventData> data = std::move(m_OnUpEventData);
+        m_OnUpEventData.reset();
+        m_ClickCount = 0;
+        onDoubleClick.Invoke(&Owner(), data.get());
+        return;
+    }
+
+    if (m_ClickCount == 1) {
+        const std::shared_ptr<engine::PointerEventData> data = std::move(m_OnUpEventData);
+        m_OnUpEventData.reset();
+        m_ClickCount = 0;
+        const engine::Object::InstanceId self = GetInstanceId();
+        const bool guardOpen = m_ClickInstance == self || now - m_CurrClickTime >= CLICK_TIME;
+        if (m_IsTryClick && !m_IsDraging && guardOpen) {
+            m_CurrClickTime = now;
+            m_ClickInstance = self;
+            onClick.Invoke(&Owner(), data.get());
+        }
+        return;
+    }
+
+    // Several releases in one step are not a click of anything in particular.
+    m_ClickCount = 0;
+}
+
+void EventTriggerListener::OnDestroy() {
+    RemoveAllHandlers();
+}
+
+void EventTriggerListener::RemoveAllHandlers() {
+    onClick.RemoveAllListener();
+    onDoubleClick.RemoveAllListener();
+    onPress.RemoveAllListener();
+    onUp.RemoveAllListener();
+    onDown.RemoveAllListener();
+    onEnter.RemoveAllListener();
+    onExit.RemoveAllListener();
+    onSelect.RemoveAllListener();
+    onUpdateSelect.RemoveAllListener();
+    onDeselect.RemoveAllListener();
+    onBeginDrag.RemoveAllListener();
+    onDrag.RemoveAllListener();
+    onEndDrag.RemoveAllListener();
+    onDrop.RemoveAllListener();
+    onScroll.RemoveAllListener();
+    onMove.RemoveAllListener();
+}
