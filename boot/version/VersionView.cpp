@@ -1,0 +1,5 @@
+#include "boot/version/VersionView.h"
+
+VersionView::VersionView() {
+    isFilm = true;
+}

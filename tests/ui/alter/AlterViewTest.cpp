@@ -1,0 +1,188 @@
+// The message box over the sample application's real template: its four forms and defaults, line
+// breaks, replacing an open box, and answers clicked through the engine's input and event system.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Camera.h"
+#include "platform/ui/Input.h"
+#include "tests/ui/panel/UiTestEnv.h"
+#include "ui/gesture/EventTriggerListener.h"
+#include "ui/panel/UIPanelName.h"
+
+namespace {
+
+class AlterViewTest : public ::testing::Test {
+protected:
+    AlterViewTest() {
+        EventTriggerListener::ResetClickGuard();
+        env.MakeRoot();
+        // Past the shared click guard's first window, and the root's first frame done.
+        env.Frames(3);
+    }
+    ~AlterViewTest() override { EventTriggerListener::ResetClickGuard(); }
+
+    static AlterView& box() { return AlterView::Instance(); }
+
+    struct Shown {
+        std::string title, content, ok, cancel;
+        bool operator==(const Shown&) const = default;
+    };
+    static Shown Texts() {
+        return {box().tx_title->Text(), box().tx_content->Text(), box().tx_ok->Text(),
+                box().tx_cancel->Text()};
+    }
+
+    // A tap at the centre of the named button, as a finger would make it: down in one frame, up
+    // in the next, each seen through the UI camera.
+    void Tap(const char* button) {
+        engine::SceneObject* target = box().m_viewObj->FindChild(std::string("bg/") + button);
+        ASSERT_NE(target, nullptr);
+        const auto corners = target->GetComponent<engine::LayoutRect>()->WorldCorners();
+        const engine::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
+        const engine::Vector3 screen = UIRoot::Instance()->UICamera()->WorldToScreenPoint(centre);
+        input.Press({screen.x, screen.y});
+        env.Tick();
+        input.Release();
+        env.Tick();
+        env.Tick();
+    }
+
+    uitest::UiTestEnv env{uitest::ResourcesFrom::SampleApp};
+    engine::InputDriver input;
+};
+
+TEST_F(AlterViewTest, TheFourFormsAndTheirDefaults) {
+    struct Case {
+        const char* label;
+        std::function<void()> show;
+        Shown expected;
+    };
+    const std::vector<Case> cases = {
+        {"OkAndCancel with a title",
+         [] { box().OkAndCancel("T", "M", "Yes", "No"); },
+         {"T", "M", "Yes", "No"}},
+        {"OkAndCancel", [] { box().OkAndCancel("M", "Yes", "No"); }, {"提示", "M", "Yes", "No"}},
+        {"OkAndCancel, message only",
+         [] { box().OkAndCancel("M"); },
+         {"提示", "M", "确定", "取消"}},
+        {"Ok with a title", [] { box().Ok("T", "M", "Fine"); }, {"T", "M", "Fine", "取消"}},
+        {"Ok", [] { box().Ok("M", "Fine"); }, {"提示", "M", "Fine", "取消"}},
+        {"Ok, message only", [] { box().Ok("M"); }, {"提示", "M", "确定", "取消"}},
+        {"empty texts", [] { box().OkAndCancel("", "", "", ""); }, {"提示", "", "确定", "取消"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.show();
+        env.Tick();  // the first use loads the view
+        ASSERT_TRUE(box().IsOpen());
+        EXPECT_EQ(Texts(), c.expected);
+        // Both buttons are always there.
+        EXPECT_TRUE(box().btn_ok->ActiveInHierarchy());
+        EXPECT_TRUE(box().btn_cancel->ActiveInHierarchy());
+        box().CloseUI();
+    }
+}
+
+TEST_F(AlterViewTest, BackslashNBecomesALineBreakAndLineFeedsStay) {
+    const struct {
+        const char* msg;
+        const char* shown;
+    } cases[] = {
+        {"one\\ntwo", "one\ntwo"},  {"already\nbroken", "already\nbroken"},
+        {"\\n\\n", "\n\n"},         {"ends with \\", "ends with \\"},
+        {"\\t stays", "\\t stays"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.msg);
+        box().Ok(c.msg);
+        env.Tick();
+        EXPECT_EQ(box().tx_content->Text(), c.shown);
+    }
+}
+
+TEST_F(AlterViewTest, AFirstUseShowsOnceTheViewHasLoadedAndLaterUsesAtOnce) {
+    box().Ok("first");
+    EXPECT_FALSE(box().IsOpen());
+    box().Ok("second");  // still loading: shares the load, its texts are written last
+    env.Tick();
+    ASSERT_TRUE(box().IsOpen());
+    EXPECT_EQ(box().tx_content->Text(), "second");
+    EXPECT_EQ(box().m_viewObj->Parent(),
+              &UIRoot::Instance()->GetDepthRoot(UIDepthType::Medium)->Owner());
+
+    box().CloseUI();
+    box().Ok("third");
+    EXPECT_TRUE(box().IsOpen());
+    EXPECT_EQ(box().tx_content->Text(), "third");
+}
+
+TEST_F(AlterViewTest, ATapOnOkAnswersTrueAfterTheBoxHasClosed) {
+    box().OkAndCancel("Question?");
+    std::vector<std::string> seen;
+    box().onComplete = [&seen](bool ok) {
+        const bool listed = !UIMgr::Instance().OpenList().empty();
+        seen.push_back(std::string(ok ? "ok" : "cancel") + (box().IsOpen() ? " open" : " closed") +
+                       (listed ? " listed" : " unlisted"));
+    };
+    env.Tick();
+    ASSERT_TRUE(box().IsOpen());
+
+    Tap("btn_sure");
+    EXPECT_EQ(seen, std::vector<std::string>{"ok closed unlisted"});
+    EXPECT_FALSE(box().IsOpen());
+
+    // The handler stays set: the next box answers through it too.
+    box().OkAndCancel("Again?");
+    Tap("btn_cancel");
+    EXPECT_EQ(seen, (std::vector<std::string>{"ok closed unlisted", "cancel closed unlisted"}));
+}
+
+TEST_F(AlterViewTest, AnAnswerWithoutAHandlerJustCloses) {
+    box().Ok("No one listens");
+    env.Tick();
+    Tap("btn_sure");
+    EXPECT_FALSE(box().IsOpen());
+    EXPECT_EQ(env.Console().Count(engine::LogKind::Exception), 0u);
+}
+
+TEST_F(AlterViewTest, TheHandlerAnsweredIsTheOneSetLastAndItMayOpenTheNextBox) {
+    std::vector<std::string> answers;
+    box().Ok("first");
+    box().onComplete = [&answers](bool) { answers.push_back("first handler"); };
+    env.Tick();
+    box().OkAndCancel("T2", "second", "A", "B");  // open: all four texts replaced
+    EXPECT_EQ(Texts(), (Shown{"T2", "second", "A", "B"}));
+    box().onComplete = [&answers](bool ok) {
+        answers.push_back(std::string("second handler ") + (ok ? "true" : "false"));
+        box().Ok("chained");
+        box().onComplete = [&answers](bool) { answers.push_back("chained handler"); };
+    };
+
+    Tap("btn_cancel");
+    EXPECT_EQ(answers, std::vector<std::string>{"second handler false"});
+    EXPECT_TRUE(box().IsOpen());
+    EXPECT_EQ(box().tx_content->Text(), "chained");
+    Tap("btn_sure");
+    EXPECT_EQ(answers, (std::vector<std::string>{"second handler false", "chained handler"}));
+    EXPECT_FALSE(box().IsOpen());
+}
+
+TEST_F(AlterViewTest, OnlyTheTwoButtonsAnswer) {
+    int answers = 0;
+    box().Ok("m");
+    box().onComplete = [&answers](bool) { ++answers; };
+    env.Tick();
+    box().OnClick(box().tx_title->Owner().Parent(), nullptr);
+    box().OnClick(nullptr, nullptr);
+    EXPECT_EQ(answers, 0);
+    EXPECT_TRUE(box().IsOpen());
+    Tap("txt_content");  // not a button: nothing
+    EXPECT_EQ(answers, 0);
+    EXPECT_TRUE(box().IsOpen());
+}
+
+}  // namespace
