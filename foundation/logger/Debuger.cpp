@@ -11,22 +11,16 @@
 
 using DebugExtension::DebugerExtension;
 
-namespace {
-
-bool& TagsBuilt() {
-    static bool built = false;
-    return built;
+std::string Debuger::MakeTag(std::string_view text, std::string_view color, bool bold) {
+    return DebugerExtension::AppendColor(bold ? DebugerExtension::Bold(text) : std::string(text),
+                                         color);
 }
 
-}  // namespace
-
 void Debuger::BuildTags() {
-    TAG_NORMAL = DebugerExtension::AppendColor("[提示]", TAG_NORMAL_COLOR);
-    TAG_WARNING = DebugerExtension::AppendColor("[警告]", TAG_WARNING_COLOR);
-    TAG_ERROR = DebugerExtension::AppendColor("[错误]", TAG_ERROR_COLOR);
-    TAG_FATAL =
-        DebugerExtension::AppendColor(DebugerExtension::Bold("[严重错误]"), TAG_FATAL_COLOR);
-    TagsBuilt() = true;
+    TAG_NORMAL = MakeTag("[提示]", TAG_NORMAL_COLOR, false);
+    TAG_WARNING = MakeTag("[警告]", TAG_WARNING_COLOR, false);
+    TAG_ERROR = MakeTag("[错误]", TAG_ERROR_COLOR, false);
+    TAG_FATAL = MakeTag("[严重错误]", TAG_FATAL_COLOR, true);
 }
 
 void Debuger::SetNormalColor(std::string_view color) {
@@ -85,7 +79,6 @@ std::string Debuger::LogInfo() {
 }
 
 void Debuger::Write(Level lineLevel, std::string text) {
-    if (!TagsBuilt()) BuildTags();
     // Skips Write and the public logging operation: the tail starts at the code that logged.
     constexpr std::size_t kFramesAbove = 2;
     if (lineLevel == Level::Fatal) {

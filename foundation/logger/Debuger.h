@@ -95,6 +95,10 @@ public:
     // DebugExtension::SplitFunctionName.
     [[gnu::noinline]] static std::string LogInfo();
 
+private:
+    // `text` in the tag's colour, bold first for the fatal tag; plain outside the editor.
+    static std::string MakeTag(std::string_view text, std::string_view color, bool bold);
+
 protected:
     static inline std::string TRACK_COLOR = "FF0000";
     static inline std::string TAG_NORMAL_COLOR = "FFFACD";
@@ -106,18 +110,20 @@ protected:
     static inline std::string ERROR_COLOR = "FF99CC";
     static inline std::string FATAL_COLOR = "FF0000";
 
-    // Built from the tag colours and the editor flag at the first line written (or by BuildTags).
-    static inline std::string TAG_NORMAL;
-    static inline std::string TAG_WARNING;
-    static inline std::string TAG_ERROR;
-    static inline std::string TAG_FATAL;
+    // Built with the class's other static state, from the tag colours above and the editor flag
+    // as they are then: a derived class sees finished tags from the start, and changing a tag
+    // colour afterwards does not recolour them (BuildTags does).
+    static inline std::string TAG_NORMAL = MakeTag("[提示]", TAG_NORMAL_COLOR, false);
+    static inline std::string TAG_WARNING = MakeTag("[警告]", TAG_WARNING_COLOR, false);
+    static inline std::string TAG_ERROR = MakeTag("[错误]", TAG_ERROR_COLOR, false);
+    static inline std::string TAG_FATAL = MakeTag("[严重错误]", TAG_FATAL_COLOR, true);
 
     static inline Level level = Level::Log;
     static inline bool isActive = false;
     static inline bool isAppendLine = false;
 
-    // Builds the four tags now, from the current tag colours and editor flag. Lines written later
-    // use them; the logger calls it itself once, before its first line.
+    // Builds the four tags again, from the current tag colours and editor flag. Lines written
+    // later use them.
     static void BuildTags();
 
 private:

@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/FileUrl.h"
+#include "platform/tasks/MainThread.h"
+#include "platform/tasks/ManualFrames.h"
+#include "tests/support/Pump.h"
+#include "tests/support/TempFolder.h"
+
 namespace json_test {
 
 struct Settings {
@@ -58,6 +64,52 @@ TEST(JsonParseExtension, ReaderErrorsReachTheCaller) {
     EXPECT_THROW(JsonParseExtension::ParseJson<Settings>(R"({"count":1})"),
                  nlohmann::json::out_of_range);  // the required member is missing
     EXPECT_THROW(JsonParseExtension::ParseJson<int>(R"("text")"), nlohmann::json::type_error);
+}
+
+// The received text of real requests over file addresses.
+class JsonFromRequestTest : public ::testing::Test {
+protected:
+    JsonFromRequestTest() { tasks::SetMainThread(); }
+    ~JsonFromRequestTest() override { tasks::ClearMainThread(); }
+
+    net::WebRequest Fetched(const std::string& fileName) {
+        net::WebRequest request = net::WebRequest::Get(net::FileUrl(folder / fileName));
+        request.Send();
+        EXPECT_TRUE(testsupport::PumpUntil(frames, [&] { return request.IsDone(); }));
+        return request;
+    }
+
+    tasks::ManualFrames frames;
+    testsupport::TempFolder folder;
+};
+
+TEST_F(JsonFromRequestTest, ReceivedTextOrTheDefault) {
+    testsupport::WriteFile(folder / "settings.json", R"({"name":"主包","count":2})");
+    testsupport::WriteFile(folder / "empty.json", "");
+    struct Row {
+        std::string file;  // empty: the request is never sent
+        std::string name;
+        int count;
+    };
+    const std::vector<Row> rows = {
+        {"settings.json", "主包", 2},
+        {"empty.json", "", 0},    // nothing received
+        {"missing.json", "", 0},  // failed: no text
+        {"", "", 0},
+    };
+    for (const auto& row : rows) {
+        const net::WebRequest request =
+            row.file.empty() ? net::WebRequest::Get(net::FileUrl(folder / "x")) : Fetched(row.file);
+        const Settings fromRef = JsonParseExtension::ParseJson<Settings>(request);
+        const Settings fromPointer = JsonParseExtension::ParseJson<Settings>(&request);
+        EXPECT_EQ(fromRef.name, row.name) << row.file;
+        EXPECT_EQ(fromRef.count, row.count) << row.file;
+        EXPECT_EQ(fromPointer.name, row.name) << row.file;
+        EXPECT_EQ(fromPointer.count, row.count) << row.file;
+    }
+    EXPECT_EQ(
+        JsonParseExtension::ParseJson<Settings>(static_cast<const net::WebRequest*>(nullptr)).count,
+        0);
 }
 
 }  // namespace json_test
