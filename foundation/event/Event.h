@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 
 #include "foundation/event/EventDispatcher.h"
@@ -30,7 +31,7 @@ public:
     // first stays.
     template <class T>
     void RegWrapInterface(std::shared_ptr<T> callerWrap) {
-        const std::string name = detail::TypeName<T>();
+        const std::string& name = FullName(typeid(T));
         if (name.empty()) return;
         EventEntryData entry;
         if (callerWrap) entry.InterfaceWrap = std::move(callerWrap);
@@ -38,10 +39,10 @@ public:
     }
 
     // The object deposited under T, or null. Throws engine::InvalidCastError when the object under
-    // T's name is of another type (two types that print alike, e.g. in anonymous namespaces).
+    // T's name is not a std::shared_ptr<T>.
     template <class T>
     std::shared_ptr<T> GetInterface() const {
-        const std::string name = detail::TypeName<T>();
+        const std::string& name = FullName(typeid(T));
         if (name.empty()) return nullptr;
         const EventEntryData* entry = Find(name);
         if (entry == nullptr || !entry->InterfaceWrap.has_value()) return nullptr;
@@ -56,6 +57,11 @@ public:
     void FatalExceptionListener(FatalExceptionCallback fatal) {
         Dispatcher.FatalExceptionListener(std::move(fatal));
     }
+
+    // The registry's name of a type: its namespace-qualified name, unique per type. Types that
+    // print alike (those of anonymous namespaces in different units) are told apart by a suffix
+    // " #2", " #3", ... in the order the run first asks for them.
+    static const std::string& FullName(const std::type_info& type);
 
 private:
     void Enter(const std::string& name, EventEntryData entry);

@@ -3,25 +3,35 @@
 namespace EventDispatcher {
 
 bool EventDispatcher::AddEventListener(int eventType, const Handler& handler) {
+    // A refused handler is no registration: it must not make the key's list, which would then keep
+    // the fatal callback of this moment rather than that of the first real registration.
+    if (handler.IsNull()) {
+        EventDelegateData::ReportNullHandler(eventType);
+        return false;
+    }
     auto found = _eventTable.find(eventType);
     if (found == _eventTable.end()) {
         found = _eventTable
                     .emplace(eventType,
                              std::make_shared<EventDelegateData>(eventType, onFatalExceptionCall))
                     .first;
+        const auto index = static_cast<std::size_t>(static_cast<unsigned>(eventType));
+        if (index < kIndexedKeys) {
+            if (index >= indexed_.size()) indexed_.resize(index + 1, nullptr);
+            indexed_[index] = found->second.get();
+        }
     }
     return found->second->AddHandler(handler);
 }
 
 void EventDispatcher::RemoveEventListener(int eventType, const Handler& handler) {
-    const auto found = _eventTable.find(eventType);
-    if (found == _eventTable.end()) return;
-    found->second->RemoveHandler(handler);
+    if (EventDelegateData* const list = Lookup(eventType)) list->RemoveHandler(handler);
 }
 
 void EventDispatcher::Release() {
     auto released = std::move(_eventTable);
     _eventTable.clear();
+    indexed_.clear();
     if (sendDepth_ == 0) return;
     // Lists still being dispatched live on until the outermost Send is over.
     for (auto& [key, list] : released) {
@@ -34,8 +44,7 @@ void EventDispatcher::FatalExceptionListener(FatalExceptionCallback fatal) {
 }
 
 const EventDelegateData* EventDispatcher::Find(int eventType) const {
-    const auto found = _eventTable.find(eventType);
-    return found != _eventTable.end() ? found->second.get() : nullptr;
+    return Lookup(eventType);
 }
 
 }  // namespace EventDispatcher

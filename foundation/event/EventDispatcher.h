@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -30,11 +31,10 @@ public:
     // reaches a std::string handler directly.
     template <class... A>
     requires(sizeof...(A) <= 6) void Send(int eventType, A&&... args) {
-        const auto found = _eventTable.find(eventType);
-        if (found == _eventTable.end()) return;
         // A handler may Release the table; Release keeps a dispatching list until the outermost
         // Send ends, so the raw pointer stays valid without a reference count per dispatch.
-        EventDelegateData* const list = found->second.get();
+        EventDelegateData* const list = Lookup(eventType);
+        if (list == nullptr) return;
         const SendScope scope(*this);
         list->CallBack(detail::Normalize(std::forward<A>(args))...);
     }
@@ -49,6 +49,17 @@ public:
     const EventDelegateData* Find(int eventType) const;
 
 private:
+    // Keys handed out for names count up from 1, so the lists of small keys are also indexed by
+    // position: a dispatch by such a key finds its list without hashing.
+    static constexpr std::size_t kIndexedKeys = 4096;
+
+    EventDelegateData* Lookup(int eventType) const noexcept {
+        const auto index = static_cast<std::size_t>(static_cast<unsigned>(eventType));
+        if (index < kIndexedKeys) return index < indexed_.size() ? indexed_[index] : nullptr;
+        const auto found = _eventTable.find(eventType);
+        return found != _eventTable.end() ? found->second.get() : nullptr;
+    }
+
     class SendScope {
     public:
         explicit SendScope(EventDispatcher& owner) : owner_(owner) { ++owner_.sendDepth_; }
@@ -63,6 +74,7 @@ private:
     };
 
     std::unordered_map<int, std::shared_ptr<EventDelegateData>> _eventTable;
+    std::vector<EventDelegateData*> indexed_;  // the lists of keys below kIndexedKeys, or null
     std::vector<std::shared_ptr<EventDelegateData>> released_;  // released while dispatching
     int sendDepth_ = 0;
     FatalExceptionCallback onFatalExceptionCall;

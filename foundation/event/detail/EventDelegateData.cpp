@@ -31,10 +31,13 @@ int EventDelegateData::PendingCount(const Handler& handler) const {
     return static_cast<int>(count);
 }
 
+void EventDelegateData::ReportNullHandler(int eventType) {
+    engine::Console::Error("空的事件处理函数: Event: " + StringExtension::HashToString(eventType));
+}
+
 bool EventDelegateData::AddHandler(const Handler& handler) {
     if (handler.IsNull()) {
-        engine::Console::Error("空的事件处理函数: Event: " +
-                               StringExtension::HashToString(m_eventType));
+        ReportNullHandler(m_eventType);
         return false;
     }
     if (PendingCount(handler) > 0) {
@@ -54,8 +57,7 @@ bool EventDelegateData::AddHandler(const Handler& handler) {
 
 void EventDelegateData::RemoveHandler(const Handler& handler) {
     if (handler.IsNull()) {
-        engine::Console::Error("空的事件处理函数: Event: " +
-                               StringExtension::HashToString(m_eventType));
+        ReportNullHandler(m_eventType);
         return;
     }
     if (m_isExcute) {
@@ -78,13 +80,14 @@ void EventDelegateData::RemoveHandler(const Handler& handler) {
     m_listExist.erase(found);
 }
 
-void EventDelegateData::CheckModify() noexcept {
-    m_isExcute = false;
+void EventDelegateData::ApplyPending() noexcept {
     if (m_dirty) {
         m_listExist.insert(m_listExist.end(), m_addList.begin(), m_addList.end());
         m_addList.clear();
         for (const Handler& removed : m_deleteList) RemoveFirstEqual(m_listExist, removed);
         m_deleteList.clear();
+        // Nothing is pending any more; clearing the mark keeps later dispatches on the short path.
+        m_dirty = false;
     }
     // A handler whose target has gone can never run again; dropping it keeps the list from
     // growing with dead entries.

@@ -28,6 +28,8 @@ public:
     EventDelegateData& operator=(const EventDelegateData&) = delete;
 
     bool AddHandler(const Handler& handler);
+    // The error line for a null handler offered under `eventType`.
+    static void ReportNullHandler(int eventType);
     void RemoveHandler(const Handler& handler);
 
     // Dispatches to every registered handler. The arguments already have their travelling form
@@ -36,9 +38,11 @@ public:
     void CallBack(const A&... args) {
         static_assert(sizeof...(A) <= 6, "an event carries at most six arguments");
         const DispatchScope scope(*this);
-        const std::size_t count = m_listExist.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            const Handler& entry = m_listExist[i];
+        // The count is read once: nothing changes m_listExist until the outermost dispatch ends, so
+        // its storage stays put for the whole walk.
+        const Handler* const end = m_listExist.data() + m_listExist.size();
+        for (const Handler* at = m_listExist.data(); at != end; ++at) {
+            const Handler& entry = *at;
             if (!entry.IsAlive()) {
                 m_hasExpired = true;
                 continue;
@@ -52,9 +56,11 @@ public:
             } else if constexpr (sizeof...(A) > 0) {
                 // Filled for each entry: a nested dispatch with as many arguments reuses the array.
                 std::span<std::any> slots = Params<sizeof...(A)>();
-                std::size_t slot = 0;
-                (detail::Box(slots[slot++], args), ...);
                 try {
+                    // Boxing copies value arguments, and a copy may fail: that is this entry's
+                    // failure, never the sender's.
+                    std::size_t slot = 0;
+                    (detail::Box(slots[slot++], args), ...);
                     entry.InvokeGeneric(slots);
                 } catch (...) {
                     ReportFailure(entry);
@@ -99,7 +105,13 @@ private:
 
     // How many equal handlers will be registered once the pending changes are applied.
     int PendingCount(const Handler& handler) const;
-    void CheckModify() noexcept;
+    // The end of the outermost dispatch. Kept inline so that a dispatch that changed nothing pays
+    // for two flag tests, not a call.
+    void CheckModify() noexcept {
+        m_isExcute = false;
+        if (m_dirty || m_hasExpired) ApplyPending();
+    }
+    void ApplyPending() noexcept;
     // Inside a catch block: the fatal callback, then the failure message.
     void ReportFailure(const Handler& entry) const noexcept;
 

@@ -234,6 +234,50 @@ TEST_F(DispatchTest, NullHandlersAreRefusedAndNeverDisturbADispatch) {
     EXPECT_EQ(Registered(key), Log{"a (eventtest::Probe)"});
 }
 
+// A refused null handler is no registration: the key's list is made by the first real one, with
+// the fatal callback of that moment.
+TEST_F(DispatchTest, ANullHandlerMakesNoList) {
+    const int fresh = StringToHash("Dispatch.NullFirst");
+    std::vector<std::string> early, late;
+    bus.FatalExceptionListener(
+        [&](const std::exception&, const std::string& m) { early.push_back(m); });
+    EXPECT_FALSE(bus.AddEventListener(fresh, Action<>()));
+    EXPECT_EQ(bus.Find(fresh), nullptr);
+    bus.FatalExceptionListener(
+        [&](const std::exception&, const std::string& m) { late.push_back(m); });
+    Probe f("f", log);
+    EXPECT_TRUE(bus.AddEventListener(fresh, MakeHandler<&Probe::OnFail>(f)));
+    bus.Send(fresh);
+    EXPECT_TRUE(early.empty());
+    EXPECT_EQ(late, Log{"OnFail"});
+    EXPECT_EQ(Errors(), Log{"空的事件处理函数: Event: Dispatch.NullFirst"});
+}
+
+// An argument whose copy fails while it is boxed for one handler's generic call.
+struct CopyFails {
+    CopyFails() = default;
+    CopyFails(const CopyFails&) { throw std::runtime_error("copy failed"); }
+    CopyFails& operator=(const CopyFails&) = default;
+};
+
+TEST_F(DispatchTest, AFailureWhileBoxingIsThatHandlersFailure) {
+    std::vector<std::string> fatal;
+    bus.FatalExceptionListener([&](const std::exception& error, const std::string& m) {
+        fatal.push_back(m + ":" + error.what());
+    });
+    bus.AddEventListener(key, Action<int>([&](int) { log.push_back("int"); }, "OnInt"));
+    bus.AddEventListener(
+        key, Action<CopyFails>([&](const CopyFails&) { log.push_back("direct"); }, "OnDirect"));
+    const CopyFails argument;
+    EXPECT_NO_THROW(bus.Send(key, argument));
+    EXPECT_EQ(log, Log{"direct"});
+    EXPECT_EQ(fatal, Log{"OnInt:copy failed"});
+    ASSERT_EQ(Exceptions().size(), 1u);
+    EXPECT_EQ(Exceptions()[0].rfind("函数名[.OnInt]:std::runtime_error: copy failed", 0), 0u)
+        << Exceptions()[0];
+    EXPECT_FALSE(bus.Find(key)->IsDispatching());
+}
+
 TEST_F(DispatchTest, DestroyedTargetsArePassedOverSilentlyAndDropped) {
     Mortal mortal(log);
     Probe after("after", log);

@@ -8,4 +8,7 @@ namespace registrytest {
 // unit's type that prints the same.
 void RegisterOtherLookAlike(EventDispatcher::Event& bus);
 
+// What `bus` holds under this unit's LookAlike: its field, or -1 for none.
+double OtherLookAlikeValue(const EventDispatcher::Event& bus);
+
 }  // namespace registrytest

@@ -46,21 +46,24 @@ TEST(ServiceRegistry, NothingOrANullObjectGivesNull) {
     EXPECT_THROW(bus.RegWrapInterface<Service>(std::make_shared<Service>()), engine::ArgumentError);
 }
 
-TEST(ServiceRegistry, AnObjectOfAnotherTypeUnderTheSameNameIsACastError) {
-    EventDispatcher::Event bus;
-    registrytest::RegisterOtherLookAlike(bus);
-    try {
-        bus.GetInterface<LookAlike>();
-        FAIL() << "no cast error";
-    } catch (const engine::InvalidCastError& error) {
-        EXPECT_EQ(
-            std::string(error.what())
-                .rfind("the object registered under (anonymous namespace)::LookAlike is a ", 0),
-            0u)
-            << error.what();
+// Types that print alike are still different types: each has its own entry, in either order.
+TEST(ServiceRegistry, TypesThatPrintAlikeHaveTheirOwnEntries) {
+    for (const bool otherFirst : {true, false}) {
+        SCOPED_TRACE(otherFirst ? "other unit first" : "this unit first");
+        EventDispatcher::Event bus;
+        if (otherFirst) registrytest::RegisterOtherLookAlike(bus);
+        EXPECT_EQ(bus.GetInterface<LookAlike>(), nullptr);
+        auto mine = std::make_shared<LookAlike>();
+        EXPECT_NO_THROW(bus.RegWrapInterface<LookAlike>(mine));
+        if (!otherFirst) {
+            EXPECT_EQ(registrytest::OtherLookAlikeValue(bus), -1.0);
+            registrytest::RegisterOtherLookAlike(bus);
+        }
+        EXPECT_EQ(bus.GetInterface<LookAlike>(), mine);
+        EXPECT_EQ(registrytest::OtherLookAlikeValue(bus), 2.0);
+        EXPECT_THROW(bus.RegWrapInterface<LookAlike>(std::make_shared<LookAlike>()),
+                     engine::ArgumentError);
     }
-    EXPECT_THROW(bus.RegWrapInterface<LookAlike>(std::make_shared<LookAlike>()),
-                 engine::ArgumentError);
 }
 
 TEST(ServiceRegistry, InstancesHaveTheirOwnRegistries) {
