@@ -49,6 +49,9 @@ inline float ReadFloat(const nlohmann::json& v) {
     if (!v.is_number()) throw FieldValueError("expected a number, got " + v.dump());
     const double d = v.get<double>();
     if (!std::isfinite(d)) throw FieldValueError("expected a finite number");
+    // Converting a double beyond float's range is undefined, not infinity.
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        throw FieldValueError("the number " + v.dump() + " is out of range");
     return static_cast<float>(d);
 }
 
@@ -87,12 +90,25 @@ struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V
         if (!v.is_number_integer() &&
             !(v.is_number_float() && std::trunc(v.get<double>()) == v.get<double>()))
             throw FieldValueError("expected a whole number, got " + v.dump());
+        const auto outOfRange = [&] {
+            return FieldValueError("the number " + v.dump() + " is out of range");
+        };
+        // Whole numbers compare exactly; a double's range check is exact only against powers of
+        // two (the largest 64-bit values round up to 2^63 / 2^64 as doubles).
+        if (v.is_number_unsigned()) {
+            const std::uint64_t u = v.get<std::uint64_t>();
+            if (!std::in_range<V>(u)) throw outOfRange();
+            return static_cast<V>(u);
+        }
+        if (v.is_number_integer()) {
+            const std::int64_t i = v.get<std::int64_t>();
+            if (!std::in_range<V>(i)) throw outOfRange();
+            return static_cast<V>(i);
+        }
         const double d = v.get<double>();
-        if (d < static_cast<double>(std::numeric_limits<V>::lowest()) ||
-            d > static_cast<double>(std::numeric_limits<V>::max()))
-            throw FieldValueError("the number " + v.dump() + " is out of range");
-        if (v.is_number_unsigned()) return static_cast<V>(v.get<std::uint64_t>());
-        if (v.is_number_integer()) return static_cast<V>(v.get<std::int64_t>());
+        if (!std::isfinite(d) || d < static_cast<double>(std::numeric_limits<V>::lowest()) ||
+            d >= std::ldexp(1.0, std::numeric_limits<V>::digits))
+            throw outOfRange();
         return static_cast<V>(d);
     }
     static nlohmann::json Write(V v, WriteContext&) { return v; }
@@ -101,8 +117,12 @@ struct FieldCodec<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
     static V Read(const nlohmann::json& v, ResolveContext&) {
-        if (!v.is_number()) throw FieldValueError("expected a number, got " + v.dump());
-        return static_cast<V>(v.get<double>());
+        if constexpr (std::is_same_v<V, float>) {
+            return detail::ReadFloat(v);
+        } else {
+            if (!v.is_number()) throw FieldValueError("expected a number, got " + v.dump());
+            return static_cast<V>(v.get<double>());
+        }
     }
     static nlohmann::json Write(V v, WriteContext&) { return v; }
 };

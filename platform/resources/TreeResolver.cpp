@@ -70,8 +70,9 @@ SceneObject* TreeResolver::ResolveObject(const nlohmann::json& ref) {
 
 Component* TreeResolver::ResolveComponent(const nlohmann::json& ref) {
     const ViewNode& node = Node(ref);
-    const auto& type = ref["component"];
-    if (!type.is_string())
+    // A const json's operator[] on a missing key is undefined; callers need not have checked.
+    const auto typeIt = ref.find("component");
+    if (typeIt == ref.end() || !typeIt->is_string())
         throw FieldValueError("\"component\" must be a type name: " + ref.dump());
     std::size_t wanted = 0;
     if (ref.contains("index")) {
@@ -79,7 +80,7 @@ Component* TreeResolver::ResolveComponent(const nlohmann::json& ref) {
             throw FieldValueError("\"index\" must be a whole number of at least 0: " + ref.dump());
         wanted = ref["index"].get<std::size_t>();
     }
-    const std::string& name = type.get_ref<const std::string&>();
+    const std::string& name = typeIt->get_ref<const std::string&>();
     // Slot 0 is the transform, whatever its kind; "Transform" names it too.
     std::size_t seen = 0;
     std::size_t slot = 0;

@@ -1,6 +1,8 @@
 #include "platform/resources/ViewTemplate.h"
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/TypeRegistry.h"
 #include "platform/resources/FieldRegistry.h"
@@ -77,6 +79,24 @@ ComponentSpec ParseComponent(const nlohmann::json& j, const std::string& where, 
                 spec.fields.emplace_back(f.name, *it);
     }
     return spec;
+}
+
+// Nesting a template can use: far beyond any real view, well short of what the recursive reading
+// and building of the tree (and of error texts) can take on the stack.
+constexpr std::size_t kMaxJsonDepth = 512;
+
+// Whether `doc` nests arrays and objects deeper than `limit`; walked without recursion, since the
+// document is untrusted.
+bool NestedDeeperThan(const nlohmann::json& doc, std::size_t limit) {
+    std::vector<std::pair<const nlohmann::json*, std::size_t>> pending{{&doc, 1}};
+    while (!pending.empty()) {
+        const auto [value, depth] = pending.back();
+        pending.pop_back();
+        if (!value->is_structured()) continue;
+        if (depth > limit) return true;
+        for (const nlohmann::json& child : *value) pending.emplace_back(&child, depth + 1);
+    }
+    return false;
 }
 
 ViewNode ParseNode(const nlohmann::json& j, const std::string& parentPath, std::size_t index) {
@@ -162,6 +182,8 @@ ViewTemplate::ViewTemplate(std::string source, ViewNode root, std::vector<Ref<Ob
 std::shared_ptr<ViewTemplate> ViewTemplate::Parse(const std::string& source,
                                                   const nlohmann::json& doc, std::string& problem) {
     try {
+        if (NestedDeeperThan(doc, kMaxJsonDepth))
+            Fail("it nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
         ViewNode root = ParseNode(doc, "", 0);
         const std::vector<Ref<Object>> none;
         detail::TreeResolver resolver(root, "View template " + source, none, true);

@@ -10,6 +10,7 @@
 #include "platform/ui/EventDispatch.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiRaycaster.h"
+#include "platform/ui/UiTypes.h"
 
 namespace engine {
 
@@ -42,6 +43,8 @@ EventSystem* EventSystem::Current() {
 }
 
 void EventSystem::OnEnable() {
+    // Templates loaded from here on may name widget types; registering is idempotent.
+    RegisterUiTypes();
     CurrentRef() = this;
 }
 
@@ -188,7 +191,9 @@ void EventSystem::ProcessMouse() {
 }
 
 void EventSystem::ProcessPress(PointerEventData& data, bool pressed, bool released, bool isTouch) {
-    SceneObject* over = data.pointerCurrentRaycast.gameObject.Get();
+    // Handlers may destroy what the pointer is over (even at once): it is held by a checked handle
+    // and read afresh after every dispatch.
+    const Ref<SceneObject> hit = data.pointerCurrentRaycast.gameObject;
 
     if (pressed) {
         data.eligibleForClick = true;
@@ -198,29 +203,32 @@ void EventSystem::ProcessPress(PointerEventData& data, bool pressed, bool releas
         data.pressPosition = data.position;
         data.pointerPressRaycast = data.pointerCurrentRaycast;
 
-        SetSelectedGameObject(EventDispatch::GetEventHandler<ISelectHandler>(over));
+        SetSelectedGameObject(EventDispatch::GetEventHandler<ISelectHandler>(hit.Get()));
         data.selectedObject = selected_;
 
         if (isTouch) {
             // A finger arrives where it presses: it enters there first.
-            HandlePointerExitAndEnter(data, over);
-            data.pointerEnter = over;
+            HandlePointerExitAndEnter(data, hit.Get());
+            data.pointerEnter = hit;
         }
 
-        SceneObject* receiver =
-            EventDispatch::ExecuteHierarchy(over, data, &IPointerDownHandler::OnPointerDown);
-        if (!receiver) receiver = EventDispatch::GetEventHandler<IPointerClickHandler>(over);
+        Ref<SceneObject> receiver = EventDispatch::GetEventHandler<IPointerDownHandler>(hit.Get());
+        if (receiver)
+            EventDispatch::Execute(receiver.Get(), data, &IPointerDownHandler::OnPointerDown);
+        else
+            receiver = EventDispatch::GetEventHandler<IPointerClickHandler>(hit.Get());
 
         const double now = Time::unscaledTime();
-        if (receiver && receiver == data.lastPress.Get() && now - data.clickTime < multiClickTime)
+        if (receiver && receiver.Get() == data.lastPress.Get() &&
+            now - data.clickTime < multiClickTime)
             ++data.clickCount;
         else
             data.clickCount = 1;
         data.clickTime = now;
 
-        data.pointerPress = receiver;
-        data.rawPointerPress = over;
-        data.pointerDrag = EventDispatch::GetEventHandler<IDragHandler>(over);
+        data.pointerPress = receiver.Get();
+        data.rawPointerPress = hit.Get();
+        data.pointerDrag = EventDispatch::GetEventHandler<IDragHandler>(hit.Get());
         if (data.pointerDrag)
             EventDispatch::Execute(data.pointerDrag.Get(), data,
                                    &IInitializePotentialDragHandler::OnInitializePotentialDrag);
@@ -229,11 +237,11 @@ void EventSystem::ProcessPress(PointerEventData& data, bool pressed, bool releas
     if (released) {
         EventDispatch::Execute(data.pointerPress.Get(), data, &IPointerUpHandler::OnPointerUp);
 
-        SceneObject* clickHandler = EventDispatch::GetEventHandler<IPointerClickHandler>(over);
+        SceneObject* clickHandler = EventDispatch::GetEventHandler<IPointerClickHandler>(hit.Get());
         if (data.pointerPress && data.pointerPress.Get() == clickHandler && data.eligibleForClick)
             EventDispatch::Execute(clickHandler, data, &IPointerClickHandler::OnPointerClick);
         if (data.pointerDrag && data.dragging)
-            EventDispatch::ExecuteHierarchy(over, data, &IDropHandler::OnDrop);
+            EventDispatch::ExecuteHierarchy(hit.Get(), data, &IDropHandler::OnDrop);
 
         data.eligibleForClick = false;
         data.lastPress = data.pointerPress;
@@ -248,8 +256,8 @@ void EventSystem::ProcessPress(PointerEventData& data, bool pressed, bool releas
         if (isTouch) {
             // A lifted finger is nowhere: it leaves everything it was over.
             HandlePointerExitAndEnter(data, nullptr);
-        } else if (data.pointerEnter.Get() != over) {
-            HandlePointerExitAndEnter(data, over);
+        } else if (data.pointerEnter.Get() != hit.Get()) {
+            HandlePointerExitAndEnter(data, hit.Get());
         }
     }
 }
@@ -275,7 +283,8 @@ void EventSystem::ProcessDrag(PointerEventData& data) {
     EventDispatch::Execute(data.pointerDrag.Get(), data, &IDragHandler::OnDrag);
 }
 
-void EventSystem::HandlePointerExitAndEnter(PointerEventData& data, SceneObject* newEnter) {
+void EventSystem::HandlePointerExitAndEnter(PointerEventData& data, SceneObject* enter) {
+    const Ref<SceneObject> newEnter(enter);
     if (!newEnter || !data.pointerEnter) {
         const std::vector<Ref<SceneObject>> hovered = data.hovered;
         for (const Ref<SceneObject>& h : hovered)
@@ -286,18 +295,25 @@ void EventSystem::HandlePointerExitAndEnter(PointerEventData& data, SceneObject*
             return;
         }
     }
-    if (data.pointerEnter.Get() == newEnter) return;
+    if (data.pointerEnter.Get() == newEnter.Get()) return;
 
-    SceneObject* common = CommonRoot(data.pointerEnter.Get(), newEnter);
-    for (SceneObject* t = data.pointerEnter.Get(); t && t != common; t = t->Parent()) {
-        EventDispatch::Execute(t, data, &IPointerExitHandler::OnPointerExit);
-        const Ref<SceneObject> left(t);
-        std::erase(data.hovered, left);
+    // Both chains are taken before any handler runs: an exit handler may destroy or re-parent its
+    // object, and the objects above it must still hear that the pointer left them.
+    SceneObject* common = CommonRoot(data.pointerEnter.Get(), newEnter.Get());
+    std::vector<Ref<SceneObject>> leaving;
+    std::vector<Ref<SceneObject>> entering;
+    for (SceneObject* t = data.pointerEnter.Get(); t && t != common; t = t->Parent())
+        leaving.emplace_back(t);
+    for (SceneObject* t = newEnter.Get(); t && t != common; t = t->Parent())
+        entering.emplace_back(t);
+    for (const Ref<SceneObject>& t : leaving) {
+        EventDispatch::Execute(t.Get(), data, &IPointerExitHandler::OnPointerExit);
+        std::erase(data.hovered, t);
     }
     data.pointerEnter = newEnter;
-    for (SceneObject* t = newEnter; t && t != common; t = t->Parent()) {
-        EventDispatch::Execute(t, data, &IPointerEnterHandler::OnPointerEnter);
-        data.hovered.emplace_back(t);
+    for (const Ref<SceneObject>& t : entering) {
+        EventDispatch::Execute(t.Get(), data, &IPointerEnterHandler::OnPointerEnter);
+        if (t) data.hovered.push_back(t);
     }
 }
 

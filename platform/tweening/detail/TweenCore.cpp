@@ -260,7 +260,11 @@ void TweenCore::PlaceAt(double time) {
         cycle = duration_;
         complete = true;
     } else {
-        loop = static_cast<int>(std::floor(time / duration_));
+        // An endless tween sent far ahead: the cycle index must fit an int (converting a larger
+        // double is undefined).
+        const double cycles = std::min(std::floor(time / duration_),
+                                       static_cast<double>(std::numeric_limits<int>::max() - 1));
+        loop = static_cast<int>(cycles);
         cycle = std::clamp(time - loop * duration_, 0.0, duration_);
     }
     if (loop != loop_) BeginCycle(loop, loop > loop_);

@@ -201,6 +201,27 @@ INSTANTIATE_TEST_SUITE_P(
             "BadListItem",
             R"({"name": "X", "components": [{"type": "Probe", "fields": {"list": [1, true]}}]})",
             "field 'list' of component 'Probe' on 'X': item 1: expected a whole number, got true."},
+        BadTemplate{
+            "FloatBeyondFloatRange",
+            R"({"name": "X", "components": [{"type": "Probe", "fields": {"speed": 1e300}}]})",
+            "field 'speed' of component 'Probe' on 'X': the number 1e+300 is out of range."},
+        BadTemplate{
+            "VectorItemBeyondFloatRange",
+            R"({"name": "X", "components": [{"type": "Probe", "fields": {"offset": [0, -1e39, 0]}}]})",
+            "field 'offset' of component 'Probe' on 'X': the number -1e+39 is out of range."},
+        BadTemplate{
+            "IntBeyondRange",
+            R"({"name": "X", "components": [{"type": "Probe", "fields": {"count": 3000000000}}]})",
+            "field 'count' of component 'Probe' on 'X': the number 3000000000 is out of range."},
+        BadTemplate{
+            "WholeFloatBeyondIntRange",
+            R"({"name": "X", "components": [{"type": "Probe", "fields": {"count": 2147483648.0}}]})",
+            "field 'count' of component 'Probe' on 'X': the number 2147483648.0 is out of range."},
+        BadTemplate{
+            "ComponentNameNotText",
+            R"({"name": "X", "components": [{"type": "Probe", "fields": {"peer": {"path": "", "component": 7}}}]})",
+            "field 'peer' of component 'Probe' on 'X': \"component\" must be a type name: "
+            "{\"component\":7,\"path\":\"\"}."},
         BadTemplate{"TransformField",
                     R"({"name": "X", "transform": {"fields": {"localScale": "big"}}})",
                     "field 'localScale' of transform 'Transform' on 'X': expected a list of 3 "
@@ -239,6 +260,41 @@ INSTANTIATE_TEST_SUITE_P(
             "syntax error while parsing object key - unexpected end of input; expected string "
             "literal)."}),
     [](const ::testing::TestParamInfo<BadTemplate>& info) { return info.param.label; });
+
+// Untrusted documents may nest without end; reading them must not run out of stack.
+TEST_F(TemplateTest, TemplatesNestedBeyondTheLimitAreRefused) {
+    struct Case {
+        const char* label;
+        std::string json;
+    };
+    constexpr int kDeep = 100000;
+    std::string children;
+    for (int i = 0; i < kDeep; ++i) children += R"({"name": "n", "children": [)";
+    children += "{}";
+    for (int i = 0; i < kDeep; ++i) children += "]}";
+    std::string value = R"({"name": "X", "components": [{"type": "Probe", "fields": {"list": )";
+    value += std::string(kDeep, '[') + std::string(kDeep, ']') + "}}]}";
+    const Case cases[] = {{"children", children}, {"field value", value}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        capture.Sink().Clear();
+        Resources::UnloadAll();
+        Put("MainPackageRes/Prefabs/X.json", c.json);
+        const std::size_t before = Roots();
+        EXPECT_FALSE(Resources::Load<ViewTemplate>("MainPackageRes/Prefabs/X"));
+        EXPECT_EQ(Errors(), (std::vector<std::string>{
+                                "View template MainPackageRes/Prefabs/X: it nests deeper than "
+                                "512 levels."}));
+        EXPECT_EQ(Roots(), before);
+    }
+    // Nesting within the limit still loads.
+    std::string fine;
+    for (int i = 0; i < 100; ++i) fine += R"({"name": "n", "children": [)";
+    fine += "{}";
+    for (int i = 0; i < 100; ++i) fine += "]}";
+    Put("Fine.json", fine);
+    EXPECT_TRUE(Resources::Load<ViewTemplate>("Fine"));
+}
 
 TEST_F(TemplateTest, FailureWhileBuildingLeavesNothingBehind) {
     // Picky checks its value only when it is applied, i.e. after the objects exist.

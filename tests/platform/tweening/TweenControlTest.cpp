@@ -178,6 +178,21 @@ TEST_F(TweenControl, GotoTheEndCompletesAndAutoKills) {
     EXPECT_FALSE(t.IsAlive());
 }
 
+TEST_F(TweenControl, GotoFarAheadOnEndlessLoopsStaysInsideACycle) {
+    for (const float seconds : {1e10f, 3e38f}) {
+        SCOPED_TRACE(seconds);
+        Probe p;
+        Tween t = p.To(1.0f, 1.0f).SetEase(Ease::Linear).SetLoops(-1);
+        t.Goto(seconds);
+        EXPECT_GE(t.CompletedLoops(), 0);
+        EXPECT_GE(t.Elapsed(false), 0.0f);
+        EXPECT_LE(t.Elapsed(false), 1.0f);
+        EXPECT_GE(p.value, 0.0f);
+        EXPECT_LE(p.value, 1.0f);
+        EXPECT_TRUE(t.IsAlive());
+    }
+}
+
 TEST_F(TweenControl, CompleteLeavesEndlessTweensAlone) {
     Probe p;
     Tween t = p.To(1.0f, 1.0f).SetLoops(-1);

@@ -190,5 +190,59 @@ TEST_F(EventFlowTest, EventDataCanBeKeptPastTheFrame) {
     EXPECT_EQ(b.pointerData.back().position, (Vector2{700, 360}));  // the live data moved on
 }
 
+// Destroys its object the moment it hears of the event, as a closing popup might.
+class DestroyOnExit : public Component, public IPointerExitHandler {
+public:
+    void OnPointerExit(PointerEventData&) override { Object::DestroyImmediate(&Owner()); }
+};
+
+class DestroyOnDown : public Component, public IPointerDownHandler {
+public:
+    void OnPointerDown(PointerEventData&) override { Object::DestroyImmediate(&Owner()); }
+};
+
+Lines EnterAndExit(const Lines& all) {
+    Lines out;
+    for (const std::string& line : all)
+        if (line.ends_with(":Enter") || line.ends_with(":Exit")) out.push_back(line);
+    return out;
+}
+
+TEST_F(EventFlowTest, ObjectDestroyedByItsOwnExitHandlerStillLetsItsAncestorsHearTheExit) {
+    Image& p = MakeImage("P", canvas->Owner(), {0, 0}, {600, 200});  // screen x 340 .. 940
+    p.Owner().AddComponent<EventRecorder>(&log);
+    LayoutRect& m = MakeRect("M", p.Owner(), {-150, 0}, {100, 100});
+    m.Owner().AddComponent<EventRecorder>(&log);
+    Image& c = MakeImage("C", m.Owner(), {0, 0}, {100, 100});  // screen x 440 .. 540
+    c.Owner().AddComponent<EventRecorder>(&log);
+    c.Owner().AddComponent<DestroyOnExit>();
+    Image& s = MakeImage("S", p.Owner(), {150, 0}, {100, 100});  // screen x 740 .. 840
+    s.Owner().AddComponent<EventRecorder>(&log);
+    const Ref<SceneObject> cRef(c.Owner());
+
+    input.Press({490, 360});
+    EXPECT_EQ(EnterAndExit(Step()), (Lines{"C:Enter", "M:Enter", "P:Enter"}));
+    input.Move({790, 360});
+    EXPECT_EQ(EnterAndExit(Step()), (Lines{"C:Exit", "M:Exit", "S:Enter"}));
+    EXPECT_FALSE(cRef);
+    input.Release();
+    // A lifted finger leaves what it still hovers, in the order it entered them.
+    EXPECT_EQ(EnterAndExit(Step()), (Lines{"P:Exit", "S:Exit"}));
+}
+
+TEST_F(EventFlowTest, ObjectDestroyedByItsOwnPressHandlerGetsNoFurtherEvents) {
+    EventRecorder& b = Target("b", {0, 0});
+    b.Owner().AddComponent<DestroyOnDown>();
+    EventRecorder& under = Target("under", {0, 0}, {300, 300});
+    under.Owner().GetTransform().SetSiblingIndex(0);  // drawn first: below b
+    input.Press({640, 360});
+    EXPECT_EQ(Step(), (Lines{"b:Select", "b:Enter", "b:Down"}));
+    input.Release();
+    // Nothing reaches the destroyed object, and no up or click is made of a press nobody holds
+    // any more.
+    EXPECT_EQ(Step(), Lines{});
+    EXPECT_TRUE(Exceptions().empty());
+}
+
 }  // namespace
 }  // namespace engine
