@@ -76,7 +76,7 @@ bool IsAbsoluteAddress(std::string_view text) {
 void ConfigHelper::SetLine(std::string_view line, bool cover) {
     std::string_view text = line;
     if (const auto hash = text.find('#'); hash != std::string_view::npos) {
-        text = config_conversion::Trim(text.substr(0, hash));
+        text = config_conversion::TrimWhiteSpace(text.substr(0, hash));
     }
     if (text.empty()) return;
     const auto equals = text.find('=');
@@ -84,12 +84,12 @@ void ConfigHelper::SetLine(std::string_view line, bool cover) {
     // A line needs a non-empty piece besides the key: "a=" is nothing, "a = " the empty value.
     const auto rest = text.substr(equals + 1);
     if (rest.find_first_not_of('=') == std::string_view::npos) return;
-    const auto key = config_conversion::Trim(text.substr(0, equals));
+    const auto key = config_conversion::TrimWhiteSpace(text.substr(0, equals));
     if (key.empty()) return;
     auto& store = TheStore();
     const std::string keyText(key);
     if (!cover && store.dict.contains(keyText)) return;
-    store.Put(keyText, std::string(config_conversion::Trim(rest)));
+    store.Put(keyText, std::string(config_conversion::TrimWhiteSpace(rest)));
 }
 
 void ConfigHelper::SetValue(const std::string& key, const std::string& value) {

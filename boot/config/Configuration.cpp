@@ -1,11 +1,13 @@
 #include "boot/config/Configuration.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "boot/config/ConfigHelper.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Exceptions.h"
+#include "platform/resources/Assets.h"
+#include "platform/resources/Resources.h"
 
 namespace {
 
@@ -52,20 +54,16 @@ std::filesystem::path Configuration::AssetFile() {
 }
 
 Configuration Configuration::Load() {
-    const auto file = AssetFile();
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::string problem;
+    const auto asset = engine::Resources::TryLoad<engine::SettingsAsset>("Configuration", &problem);
+    if (!asset) {
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(AssetFile(), ignored))
+            throw engine::FormatError("Configuration: " + problem);
         throw engine::Exception(
-            "Configuration: the built-in resource \"Configuration\" is missing (" + file.string() +
-            ")");
-    nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& error) {
-        throw engine::FormatError("Configuration: " + file.string() +
-                                  " is not valid JSON: " + error.what());
+            "Configuration: the built-in resource \"Configuration\" is missing (" + problem + ")");
     }
-    return FromJson(json);
+    return FromJson(asset->Data());
 }
 
 void Configuration::LoadConfigurationByPlatform(PlayModeType mode) {

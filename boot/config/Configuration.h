@@ -40,7 +40,8 @@ public:
     // each a list of {"Key": ..., "Value": ...}; a missing list is empty.
     static Configuration FromJson(const nlohmann::json& json);
 
-    // Loads the built-in resource "Configuration": <resources folder>/Configuration.json.
+    // Loads the built-in resource "Configuration" (<resources folder>/Configuration.json) through
+    // the engine's resources, which refuse a file that leads outside the resources folder.
     static Configuration Load();
     static std::filesystem::path AssetFile();
 };

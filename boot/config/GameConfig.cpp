@@ -17,20 +17,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The coroutines below may outlive the component (it can be destroyed while they wait), so after
-// their first suspension they use only these free functions, never `this`.
-void ParseConfigFile(const std::string& path) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) return;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    ParseConfigText(content.str());
+// "A file exists" means a regular file: a folder at the path is never read as an empty
+// configuration, nor deleted as if it were the working copy.
+bool IsFile(const std::string& path) {
+    std::error_code ignored;
+    return fs::is_regular_file(path, ignored);
 }
 
 void RemoveFile(const std::string& path) {
     std::error_code ignored;
-    fs::remove(path, ignored);
+    if (!fs::is_directory(fs::symlink_status(path, ignored))) fs::remove(path, ignored);
+}
+
+// The coroutines below may outlive the component (it can be destroyed while they wait), so after
+// their first suspension they use only these free functions, never `this`.
+void ParseConfigFile(const std::string& path) {
+    if (!IsFile(path)) return;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    ParseConfigText(content.str());
 }
 
 }  // namespace
@@ -61,7 +67,7 @@ void GameConfig::Clear() {
 
 void GameConfig::MakeSureCanSaveToPath(const std::string& filePath) {
     const fs::path path(filePath);
-    if (fs::exists(path)) {
+    if (IsFile(filePath)) {
         fs::remove(path);
         return;
     }
@@ -77,8 +83,7 @@ tasks::Task<bool> GameConfig::InitializeConfigAsync(std::function<void()> callba
     try {
         ConfigHelper::Clear();
         const std::string path = GetPersistentFile();
-        std::error_code error;
-        if (!cover && fs::exists(path, error)) {
+        if (!cover && IsFile(path)) {
             ParasConfig(path);
             if (callback) callback();
             co_return true;
@@ -95,8 +100,9 @@ tasks::Task<bool> GameConfig::InitializeConfigAsync(std::function<void()> callba
 
 tasks::Task<std::pair<bool, std::string>> GameConfig::CoDownloadFile(std::string savePath) {
     MakeSureCanSaveToPath(savePath);
-    const std::string url = net::FileUrl(GetPackagedFile());
-    auto request = net::WebRequest::Get(url);
+    const std::string url = GetPackagedFile();
+    // The web request wants an address; the lines name the packaged file as it is.
+    auto request = net::WebRequest::Get(net::FileUrl(url));
     request.SetDownloadFile(savePath);
     co_await request.Send();
     try {

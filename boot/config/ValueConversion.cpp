@@ -46,7 +46,35 @@ bool ConvertInteger(std::string_view text, Int& value, std::string& why, const c
     return true;
 }
 
+// White space beyond ASCII, as UTF-8. BlankAt* give the byte length of a blank at that end, or 0.
+constexpr std::string_view kWideBlanks[] = {"\u0085", "\u00A0", "\u1680", "\u2000", "\u2001",
+                                            "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
+                                            "\u2007", "\u2008", "\u2009", "\u200A", "\u2028",
+                                            "\u2029", "\u202F", "\u205F", "\u3000"};
+
+std::size_t BlankAtFront(std::string_view text) {
+    if (!text.empty() && kBlanks.find(text.front()) != std::string_view::npos) return 1;
+    for (const auto blank : kWideBlanks) {
+        if (text.starts_with(blank)) return blank.size();
+    }
+    return 0;
+}
+
+std::size_t BlankAtBack(std::string_view text) {
+    if (!text.empty() && kBlanks.find(text.back()) != std::string_view::npos) return 1;
+    for (const auto blank : kWideBlanks) {
+        if (text.ends_with(blank)) return blank.size();
+    }
+    return 0;
+}
+
 }  // namespace
+
+std::string_view TrimWhiteSpace(std::string_view text) {
+    while (const auto n = BlankAtFront(text)) text.remove_prefix(n);
+    while (const auto n = BlankAtBack(text)) text.remove_suffix(n);
+    return text;
+}
 
 std::string_view Trim(std::string_view text) {
     const auto first = text.find_first_not_of(kBlanks);

@@ -9,6 +9,9 @@
 namespace config_conversion {
 
 std::string_view Trim(std::string_view text);
+// Trim, and also the Unicode white space that hand-edited files pick up (no-break space, the
+// ideographic space of Chinese input methods, ...), in UTF-8.
+std::string_view TrimWhiteSpace(std::string_view text);
 
 bool Convert(std::string_view text, bool& value, std::string& why);  // "true"/"false", any case
 bool Convert(std::string_view text, int& value, std::string& why);   // optionally signed decimal

@@ -1,5 +1,7 @@
 #include "boot/settings/BootConfig.h"
 
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Exceptions.h"
@@ -10,15 +12,28 @@ template <typename T>
 void Read(const nlohmann::json& json, const char* name, T& field) {
     const auto found = json.find(name);
     if (found == json.end()) return;
+    const auto wrongType = [&] {
+        return engine::FormatError(std::string("BootConfig: field \"") + name +
+                                   "\" has the wrong type: " + found->dump());
+    };
     try {
         if constexpr (std::is_enum_v<T>) {
-            field = static_cast<T>(found->template get<std::underlying_type_t<T>>());
+            // Stored as a 32-bit integer: a fraction, a truth value or a number out of range would
+            // otherwise be cut or wrapped into some member without a word.
+            using Int = std::underlying_type_t<T>;
+            if (!found->is_number_integer()) throw wrongType();
+            const bool fits =
+                found->is_number_unsigned()
+                    ? found->template get<std::uint64_t>() <=
+                          static_cast<std::uint64_t>(std::numeric_limits<Int>::max())
+                    : found->template get<std::int64_t>() >= std::numeric_limits<Int>::min();
+            if (!fits) throw wrongType();
+            field = static_cast<T>(found->template get<Int>());
         } else {
             field = found->template get<T>();
         }
     } catch (const nlohmann::json::exception&) {
-        throw engine::FormatError(std::string("BootConfig: field \"") + name +
-                                  "\" has the wrong type: " + found->dump());
+        throw wrongType();
     }
 }
 

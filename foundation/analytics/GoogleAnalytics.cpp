@@ -11,26 +11,26 @@ void GoogleAnalytics::ReportCustomEvent(const std::string& eventName,
     std::vector<services::AnalyticsParameter> list;
     list.reserve(parameters.size());
     for (const auto& [name, value] : parameters) list.push_back({name, value});
-    services::CurrentAnalyticsClient().LogEvent(eventName, list);
+    services::CurrentAnalyticsClient()->LogEvent(eventName, list);
 }
 
 void GoogleAnalytics::ReportCustomEvent(const std::string& eventName) {
     Debuger::Log("上报事件：" + eventName);
-    services::CurrentAnalyticsClient().LogEvent(eventName);
+    services::CurrentAnalyticsClient()->LogEvent(eventName);
 }
 
 void GoogleAnalytics::MarkUser(std::int64_t userId, const std::string& playerName) {
-    auto& client = services::CurrentAnalyticsClient();
-    client.SetUserId(std::to_string(userId));
-    client.SetUserProperty("playerName", playerName);
+    const auto client = services::CurrentAnalyticsClient();
+    client->SetUserId(std::to_string(userId));
+    client->SetUserProperty("playerName", playerName);
 }
 
 void GoogleAnalytics::ReportLogin() {
-    services::CurrentAnalyticsClient().LogEvent(LoginEventName);
+    services::CurrentAnalyticsClient()->LogEvent(LoginEventName);
 }
 
 void GoogleAnalytics::ReportRegister() {
-    services::CurrentAnalyticsClient().LogEvent(SignUpEventName);
+    services::CurrentAnalyticsClient()->LogEvent(SignUpEventName);
 }
 
 void GoogleAnalytics::ReportGuide(int tmpId) {

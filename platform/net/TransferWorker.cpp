@@ -290,10 +290,10 @@ void TransferWorker::Start(std::shared_ptr<RequestState> state) {
     Wake();
 }
 
-void TransferWorker::Abort(const RequestState* state) {
+void TransferWorker::Abort(std::weak_ptr<RequestState> state) {
     {
         std::lock_guard lock(mutex_);
-        aborts_.push_back(state);
+        aborts_.push_back(std::move(state));
     }
     Wake();
 }
@@ -313,7 +313,7 @@ void TransferWorker::Run() {
     auto* multi = static_cast<CURLM*>(multi_);
     while (true) {
         std::vector<std::shared_ptr<RequestState>> starts;
-        std::vector<const RequestState*> aborts;
+        std::vector<std::weak_ptr<RequestState>> aborts;
         {
             std::lock_guard lock(mutex_);
             if (stopping_) break;
@@ -321,10 +321,12 @@ void TransferWorker::Run() {
             aborts.swap(aborts_);
         }
         for (auto& state : starts) Begin(std::move(state));
-        for (const auto* aborted : aborts) {
+        for (const auto& weak : aborts) {
+            const auto aborted = weak.lock();
+            if (!aborted) continue;  // its transfer is over and nobody holds it any more
             auto found = std::find_if(
                 running_.begin(), running_.end(),
-                [aborted](const auto& transfer) { return transfer->state.get() == aborted; });
+                [&aborted](const auto& transfer) { return transfer->state == aborted; });
             if (found == running_.end()) continue;
             curl_multi_remove_handle(multi, (*found)->easy);
             running_.erase(

@@ -26,7 +26,9 @@ public:
     // RequestState::PostToMain.
     void Start(std::shared_ptr<RequestState> state);
     // Any thread. Ends the transfer without posting anything (the request is released already).
-    void Abort(const RequestState* state);
+    // Held weakly: an abort that arrives after its transfer ended (and its state was freed) must
+    // not match a newer request that happens to live at the same address.
+    void Abort(std::weak_ptr<RequestState> state);
 
 private:
     void Run();
@@ -37,7 +39,7 @@ private:
     std::mutex mutex_;
     bool stopping_ = false;
     std::vector<std::shared_ptr<RequestState>> starts_;
-    std::vector<const RequestState*> aborts_;
+    std::vector<std::weak_ptr<RequestState>> aborts_;
     std::vector<std::unique_ptr<Transfer>> running_;  // worker thread only
     std::thread thread_;
 };

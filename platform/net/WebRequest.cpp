@@ -177,7 +177,7 @@ void WebRequest::Release() {
         state.released = true;
     }
     if (state.sent && !state.done) {
-        if (state.worker) state.worker->Abort(&state);
+        if (state.worker) state.worker->Abort(state_);
         state.done = true;
         state.response.result = WebRequestResult::ConnectionError;
         state.response.error = "Request aborted";

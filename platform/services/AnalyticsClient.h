@@ -83,8 +83,9 @@ private:
 inline constexpr std::string_view kAnalyticsFileName = "analytics.jsonl";
 
 // The process-wide client. Until one is set it is a FileAnalyticsClient writing kAnalyticsFileName
-// in the application's current persistent data folder.
-AnalyticsClient& CurrentAnalyticsClient();
+// in the application's current persistent data folder. Shared, so that a caller on one thread keeps
+// its client alive while another thread replaces it (or the default follows a new folder).
+std::shared_ptr<AnalyticsClient> CurrentAnalyticsClient();
 // Replaces the current client (null restores the default); returns the one it replaced (null when
 // that was the default).
 std::shared_ptr<AnalyticsClient> SetCurrentAnalyticsClient(std::shared_ptr<AnalyticsClient> client);

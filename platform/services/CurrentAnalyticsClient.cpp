@@ -19,10 +19,10 @@ Current& State() {
 
 }  // namespace
 
-AnalyticsClient& CurrentAnalyticsClient() {
+std::shared_ptr<AnalyticsClient> CurrentAnalyticsClient() {
     auto& state = State();
     std::lock_guard lock(state.mutex);
-    if (state.chosen) return *state.chosen;
+    if (state.chosen) return state.chosen;
     // Follows the persistent data folder, which the launcher sets from its options after start.
     auto folder = engine::Application::PersistentDataPath();
     if (folder.empty())
@@ -30,7 +30,7 @@ AnalyticsClient& CurrentAnalyticsClient() {
     const auto file = folder / std::string(kAnalyticsFileName);
     if (!state.fallback || state.fallback->File() != file)
         state.fallback = std::make_shared<FileAnalyticsClient>(file);
-    return *state.fallback;
+    return state.fallback;
 }
 
 std::shared_ptr<AnalyticsClient> SetCurrentAnalyticsClient(

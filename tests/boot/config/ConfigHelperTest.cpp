@@ -31,7 +31,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"no separator", {}}, LineCase{" =x", {}}, LineCase{"  = y", {}},
                       LineCase{"=a=b", {}}, LineCase{"\tTab\t=\tv\t", {{"Tab", "v"}}},
                       LineCase{"中文键=中文值", {{"中文键", "中文值"}}},
-                      LineCase{"Key=CaseKept", {{"Key", "CaseKept"}}}));
+                      LineCase{"Key=CaseKept", {{"Key", "CaseKept"}}},
+                      LineCase{"\u3000键\u3000=\u00A0值\u3000", {{"键", "值"}}},
+                      LineCase{"a=\u3000#x", {}}, LineCase{"a=\u3000", {{"a", ""}}},
+                      LineCase{"\u3000=x", {}}, LineCase{"a=b\u3000c", {{"a", "b\u3000c"}}}));
 
 TEST_F(ConfigFixture, CoverDecidesWhetherALaterLineWins) {
     ConfigHelper::SetValue("k=first", false);

@@ -113,12 +113,34 @@ TEST_F(GameConfigTest, AFailedCopyLogsLeavesNoWorkingCopyAndStillCallsBack) {
     EXPECT_FALSE(ConfigHelper::ContainsKey("PlayMode"));
     EXPECT_FALSE(fs::exists(Working()));
     EXPECT_TRUE(fs::is_empty(data / "persistent"));
-    const auto url = net::FileUrl(Packaged());
+    // The line names the packaged file itself, not the address the request was given.
+    const auto url = GameConfig::GetPackagedFile();
     EXPECT_EQ(Lines(engine::LogKind::Error),
               (std::vector<std::string>{"Download File Failed!!url = " + url +
                                             ", savePath = " + GameConfig::GetPersistentFile() +
                                             "， err = Cannot read file",
                                         "Cannot read file"}));
+}
+
+// A folder where the working copy belongs is no working copy: it is neither read as an empty
+// configuration (a success with nothing in the store) nor removed; the copy fails.
+TEST_F(GameConfigTest, AFolderAtTheWorkingCopyPathIsNoWorkingCopy) {
+    WriteFile(Packaged(), "a=packaged\n");
+    fs::create_directories(Working());
+    int callbacks = 0;
+    EXPECT_FALSE(Initialize(false, &callbacks));
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_TRUE(StoreEntries().empty());
+    EXPECT_TRUE(fs::is_directory(Working()));
+    EXPECT_EQ(Lines(engine::LogKind::Error),
+              (std::vector<std::string>{
+                  "Download File Failed!!url = " + GameConfig::GetPackagedFile() + ", savePath = " +
+                      GameConfig::GetPersistentFile() + "， err = Cannot save downloaded file",
+                  "Cannot save downloaded file"}));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(data / "persistent"))
+        names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"GameConfig.ini"}) << "no temporary file is left";
 }
 
 TEST_F(GameConfigTest, CoDownloadFileYieldsTheFlagAndTheFailureText) {
@@ -242,6 +264,14 @@ TEST_F(GameConfigTest, AMissingOrMalformedAssetRaisesInThePlayModesThatReadIt) {
                      engine::FormatError)
             << text;
     }
+}
+
+TEST_F(GameConfigTest, AnAssetThatLeadsOutsideTheResourcesFolderIsRefused) {
+    WriteFile(data / "elsewhere.json", R"({"hostConfig": [{"Key": "stolen", "Value": "1"}]})");
+    fs::create_symlink(data / "elsewhere.json", app / "resources" / "Configuration.json");
+    EXPECT_THROW(Configuration::LoadConfigurationByPlatform(PlayModeType::HostPlay),
+                 engine::Exception);
+    EXPECT_FALSE(ConfigHelper::ContainsKey("stolen"));
 }
 
 }  // namespace

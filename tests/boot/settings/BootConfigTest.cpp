@@ -27,9 +27,10 @@ TEST(BootConfig, ReadsItsFieldsFromJsonAndKeepsDefaultsForMissingOnes) {
 
 TEST(BootConfig, WrongTypesAreFormatErrorsNamingTheField) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {R"({"PlayMode": "HostPlay"})", "PlayMode"},
-        {R"({"HostServerIP": 5})", "HostServerIP"},
-        {R"({"AutoLogin": "yes"})", "AutoLogin"},
+        {R"({"PlayMode": "HostPlay"})", "PlayMode"},    {R"({"HostServerIP": 5})", "HostServerIP"},
+        {R"({"AutoLogin": "yes"})", "AutoLogin"},       {R"({"PlayMode": 2.5})", "PlayMode"},
+        {R"({"LanguageType": true})", "LanguageType"},  {R"({"SaveMode": 4294967297})", "SaveMode"},
+        {R"({"LoginType": -2147483649})", "LoginType"},
     };
     for (const auto& [text, field] : cases) {
         try {
@@ -41,6 +42,11 @@ TEST(BootConfig, WrongTypesAreFormatErrorsNamingTheField) {
         }
     }
     EXPECT_THROW((void)BootConfig::FromJson(nlohmann::json::array()), engine::FormatError);
+    // The 32-bit range itself is accepted (no member check: the language has none either).
+    const auto edges = BootConfig::FromJson(
+        nlohmann::json::parse(R"({"simulationType": 2147483647, "LoginType": -2147483648})"));
+    EXPECT_EQ(static_cast<std::int64_t>(edges.simulationType), 2147483647);
+    EXPECT_EQ(static_cast<std::int64_t>(edges.LoginType), -2147483648LL);
 }
 
 TEST(BootConfig, CurrentSettingsAreProcessWide) {

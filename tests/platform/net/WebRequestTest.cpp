@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -247,6 +248,35 @@ TEST_F(NetFixture, ReleaseAbortsARunningRequestAndDropsItsCallbacks) {
     testsupport::PumpFor(frames, 0.1);
     EXPECT_FALSE(completed);
     request.Release();  // idempotent
+}
+
+// A request whose transfer has ended but whose outcome has not reached the main thread yet is
+// released, its state freed, and a new request (very likely at the same address) sent at once: the
+// late abort of the first must never hit the second.
+TEST_F(NetFixture, ReleasingAFinishedUndeliveredRequestNeverAbortsALaterOne) {
+    Reply slow = Reply::Text("late");
+    slow.delaySeconds = 20;
+    server.Route("/slow", slow);
+    server.Route("/fast", Reply::Text("x"));
+    auto keeper = WebRequest::Get(server.Url("/slow"));  // keeps the one worker alive throughout
+    keeper.Send();
+    for (int i = 0; i < 25; ++i) {
+        {
+            auto finished = WebRequest::Get(server.Url("/fast"));
+            finished.Send();
+            for (int wait = 0; wait < 20000 && finished.Progress().downloadFraction < 1.0; ++wait)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            finished.Release();
+        }
+        frames.Step();  // runs the stale completion, which drops the last hold on the state
+        auto next = WebRequest::Get(server.Url("/fast"));
+        next.Send();
+        ASSERT_TRUE(testsupport::PumpUntil(
+            frames, [&] { return next.IsDone(); }, 10))
+            << "round " << i << ": the later request was aborted in the first one's place";
+        ASSERT_EQ(next.Result(), WebRequestResult::Success) << i << " " << next.Error();
+    }
 }
 
 TEST_F(NetFixture, ReleaseAfterCompletionKeepsTheOutcome) {

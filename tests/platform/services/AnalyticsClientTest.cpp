@@ -76,12 +76,12 @@ TEST(CurrentAnalyticsClient, ScopedClientIsCurrentThenThePreviousReturns) {
     auto inner = std::make_shared<RecordingAnalyticsClient>();
     {
         services::ScopedAnalyticsClient useOuter(outer);
-        services::CurrentAnalyticsClient().LogEvent("one");
+        services::CurrentAnalyticsClient()->LogEvent("one");
         {
             services::ScopedAnalyticsClient useInner(inner);
-            services::CurrentAnalyticsClient().SetUserId("7");
+            services::CurrentAnalyticsClient()->SetUserId("7");
         }
-        services::CurrentAnalyticsClient().SetUserProperty("k", "v");
+        services::CurrentAnalyticsClient()->SetUserProperty("k", "v");
     }
     using Kind = RecordingAnalyticsClient::CallKind;
     EXPECT_EQ(outer->Calls(),
@@ -89,8 +89,9 @@ TEST(CurrentAnalyticsClient, ScopedClientIsCurrentThenThePreviousReturns) {
                                                            {Kind::UserProperty, "k", "v", {}}}));
     EXPECT_EQ(inner->Calls(),
               (std::vector<RecordingAnalyticsClient::Call>{{Kind::UserId, "", "7", {}}}));
-    EXPECT_EQ(dynamic_cast<FileAnalyticsClient*>(&services::CurrentAnalyticsClient()) != nullptr,
-              true)
+    EXPECT_EQ(
+        dynamic_cast<FileAnalyticsClient*>(services::CurrentAnalyticsClient().get()) != nullptr,
+        true)
         << "with nothing set the default file client is current";
 }
 
@@ -99,12 +100,42 @@ TEST(CurrentAnalyticsClient, DefaultWritesJsonLinesInThePersistentDataFolder) {
     auto& state = engine::Application::State();
     const auto saved = state.persistentDataFolder;
     state.persistentDataFolder = folder / "persistent";
-    services::CurrentAnalyticsClient().LogEvent("event_app_launch");
-    services::CurrentAnalyticsClient().SetUserId("42");
+    services::CurrentAnalyticsClient()->LogEvent("event_app_launch");
+    services::CurrentAnalyticsClient()->SetUserId("42");
     state.persistentDataFolder = saved;
     EXPECT_EQ(ReadLines(folder / "persistent" / "analytics.jsonl"),
               (std::vector<nlohmann::json>{{{"call", "event"}, {"name", "event_app_launch"}},
                                            {{"call", "user_id"}, {"value", "42"}}}));
+}
+
+// A caller keeps the client it was given, whatever happens to the current one meanwhile: a
+// replaced client, or a default that moved on to a new persistent data folder.
+TEST(CurrentAnalyticsClient, AClientInUseOutlivesItsReplacement) {
+    auto recording = std::make_shared<RecordingAnalyticsClient>();
+    std::weak_ptr<RecordingAnalyticsClient> watch = recording;
+    services::SetCurrentAnalyticsClient(std::move(recording));
+    auto held = services::CurrentAnalyticsClient();
+    services::SetCurrentAnalyticsClient(nullptr);  // drops the setter's hold
+    ASSERT_FALSE(watch.expired());
+    held->LogEvent("after replacement");
+    using Kind = RecordingAnalyticsClient::CallKind;
+    EXPECT_EQ(
+        watch.lock()->Calls(),
+        (std::vector<RecordingAnalyticsClient::Call>{{Kind::Event, "after replacement", "", {}}}));
+
+    testsupport::TempFolder folder;
+    auto& state = engine::Application::State();
+    const auto saved = state.persistentDataFolder;
+    state.persistentDataFolder = folder / "first";
+    auto first = services::CurrentAnalyticsClient();
+    state.persistentDataFolder = folder / "second";
+    services::CurrentAnalyticsClient()->LogEvent("second");
+    first->LogEvent("first");
+    state.persistentDataFolder = saved;
+    EXPECT_EQ(ReadLines(folder / "first" / "analytics.jsonl"),
+              (std::vector<nlohmann::json>{{{"call", "event"}, {"name", "first"}}}));
+    EXPECT_EQ(ReadLines(folder / "second" / "analytics.jsonl"),
+              (std::vector<nlohmann::json>{{{"call", "event"}, {"name", "second"}}}));
 }
 
 }  // namespace
