@@ -137,6 +137,15 @@ void EventTriggerListener::Update() {
     m_ClickCount = 0;
 }
 
+void EventTriggerListener::OnDisable() {
+    m_IsPointDown = false;
+    m_IsPress = false;
+    m_IsDraging = false;
+    m_IsTryClick = false;
+    m_ClickCount = 0;
+    m_OnUpEventData.reset();
+}
+
 void EventTriggerListener::OnDestroy() {
     RemoveAllHandlers();
 }

@@ -138,6 +138,9 @@ public:
 protected:
     // The gesture synthesis, once a frame while enabled.
     void Update() override;
+    // A hidden listener hears no release: a press or release it was holding would otherwise turn
+    // into a long press or a click when the view is shown again, long after the finger left.
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:

@@ -1,5 +1,6 @@
 #include "ui/utility/UIUtility.h"
 
+#include <optional>
 #include <string>
 
 #include "platform/engine/Console.h"
@@ -244,15 +245,23 @@ engine::SceneObject* UIUtility::CopyOf(engine::SceneObject* original) {
 
 // ---- coordinates ----
 
+namespace {
+
+std::optional<engine::Vector3> ScreenPointOnPlaneOf(const engine::LayoutRect& ract,
+                                                    const engine::PointerEventData& eventData) {
+    return engine::RectUtility::ScreenPointToWorldPointInRectangle(ract, eventData.position,
+                                                                   eventData.PressEventCamera());
+}
+
+}  // namespace
+
 engine::Vector3 UIUtility::GetScreenToWorld(engine::LayoutRect* ract,
                                             const engine::PointerEventData* eventData) {
     if (!Alive(ract) || eventData == nullptr) {
         WriteEmptyDataError();
         return {};
     }
-    return engine::RectUtility::ScreenPointToWorldPointInRectangle(*ract, eventData->position,
-                                                                   eventData->PressEventCamera())
-        .value_or(engine::Vector3{});
+    return ScreenPointOnPlaneOf(*ract, *eventData).value_or(engine::Vector3{});
 }
 
 engine::Vector2 UIUtility::GetWordToCanvasPos(engine::Canvas* canvas, engine::Vector3 worldPos,
@@ -272,5 +281,7 @@ void UIUtility::DragFollow(engine::LayoutRect* trans, const engine::PointerEvent
         WriteEmptyDataError();
         return;
     }
-    trans->SetPosition(GetScreenToWorld(trans, eventData));
+    // A pointer whose line of sight misses the rect's plane has no place on it: the rect stays
+    // where it is rather than jumping to the world origin.
+    if (const auto point = ScreenPointOnPlaneOf(*trans, *eventData)) trans->SetPosition(*point);
 }

@@ -269,7 +269,8 @@ public:
     // "设定数据为空！".
     static engine::Vector2 GetWordToCanvasPos(engine::Canvas* canvas, engine::Vector3 worldPos,
                                               engine::Camera* cam = nullptr);
-    // Moves `trans` to GetScreenToWorld(trans, eventData).
+    // Moves `trans` to GetScreenToWorld(trans, eventData); where that point does not project,
+    // `trans` stays where it is.
     static void DragFollow(engine::LayoutRect* trans, const engine::PointerEventData* eventData);
 
 private:

@@ -281,6 +281,54 @@ TEST_F(GestureTest, ThrowingClickHandlerRunsOnce) {
     EXPECT_EQ(ConsoleLines(engine::LogKind::Exception).size(), 1u);
 }
 
+// A view hidden in the middle of a gesture hears no release: when it is shown again, nothing of
+// the old gesture may fire, and the next tap is an ordinary click.
+struct HiddenCase {
+    const char* name;
+    const char* shown;  // steps while shown: D press, U release, G drag, '.' a frame of 1/16 s
+    Lines whileShown;
+};
+
+class HiddenMidGesture : public GestureTest, public ::testing::WithParamInterface<HiddenCase> {};
+
+TEST_P(HiddenMidGesture, NothingStaleFiresAfterShowingAgain) {
+    const HiddenCase& c = GetParam();
+    EventTriggerListener& l = Listen("a");
+    SceneObject& view = l.Owner();
+    for (const char* p = c.shown; *p != '\0'; ++p) {
+        if (*p == 'D') l.OnPointerDown(data);
+        if (*p == 'U') l.OnPointerUp(data);
+        if (*p == 'G') l.OnDrag(data);
+        if (*p == '.') Frame(kStep);
+    }
+    ASSERT_EQ(log, c.whileShown);
+    view.SetActive(false);
+    Frame(1.0);
+    view.SetActive(true);
+    Frame(kStep);
+    Frame(kStep);
+    EXPECT_FALSE(l.IsPress());
+    EXPECT_EQ(log, c.whileShown) << ::testing::PrintToString(log);
+
+    log.clear();
+    const std::string pressedAt = Stamp("down");
+    l.OnPointerDown(data);
+    l.OnPointerUp(data);
+    Frame(kStep);
+    ASSERT_EQ(log.size(), 2u) << ::testing::PrintToString(log);
+    EXPECT_EQ(log[0], pressedAt);
+    EXPECT_EQ(log[1].rfind("click@", 0), 0u) << log[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hidden, HiddenMidGesture,
+    ::testing::Values(
+        HiddenCase{"HeldPressDoesNotBecomeALongPress", "D", {"down@1.0000"}},
+        HiddenCase{"CountedReleaseDoesNotBecomeAClick", "DU", {"down@1.0000"}},
+        HiddenCase{"DraggedPressDoesNotBecomeALongPress", "DG", {"down@1.0000", "drag@1.0000"}},
+        HiddenCase{"LongPressInProgressEnds", "D........", {"down@1.0000", "press(null)@1.5000"}}),
+    [](const ::testing::TestParamInfo<HiddenCase>& info) { return std::string(info.param.name); });
+
 TEST_F(GestureTest, GetAddsOneListenerAndRefusesMissingObjects) {
     SceneObject& o = SceneObject::Create("a");
     EventTriggerListener* first = EventTriggerListener::Get(&o);

@@ -216,6 +216,11 @@ TEST_F(CoordinateTest, PlaneSeenEdgeOnDoesNotProject) {
     engine::PointerEventData data;
     data.position = {700, 400};
     EXPECT_EQ(UIUtility::GetScreenToWorld(&item, &data), (Vector3{}));
+    // Dragging it there keeps it in place instead of throwing it to the world origin.
+    item.SetPosition({300, 200, 0});
+    UIUtility::DragFollow(&item, &data);
+    ExpectNear(item.Position(), {300, 200, 0});
+    EXPECT_TRUE(ConsoleLines(engine::LogKind::Error).empty());
 }
 
 }  // namespace

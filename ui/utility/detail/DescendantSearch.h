@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
