@@ -87,12 +87,17 @@ Engine* Engine::Current() {
 }
 
 void Engine::Post(std::function<void()> work) {
-    std::lock_guard lock(currentMutex);
-    if (current == nullptr) {
-        Console::Warning("Engine::Post: no engine is running; the work is dropped.");
-        return;
+    {
+        std::lock_guard lock(currentMutex);
+        if (current != nullptr) {
+            current->scheduler_.Post(std::move(work));
+            return;
+        }
     }
-    current->scheduler_.Post(std::move(work));
+    // Outside the lock: console sinks may ask for the current engine, and the dropped work may own
+    // anything.
+    work = nullptr;
+    Console::Warning("Engine::Post: no engine is running; the work is dropped.");
 }
 
 double Engine::RealtimeSinceStartup() const {
@@ -258,8 +263,12 @@ Scene& Engine::LoadScene(std::string name) {
     // The new scene is active first, so objects made by destroy callbacks land in it.
     std::vector<Ref<SceneObject>> roots;
     for (const auto& r : old->roots_) roots.emplace_back(r.get());
-    for (const auto& r : roots)
-        if (SceneObject* o = r.Get()) o->DestroyNow();
+    for (const auto& r : roots) {
+        SceneObject* o = r.Get();
+        // A callback of this load may have kept a later root across loads (or moved it under a
+        // kept object): it is no longer the old scene's to destroy.
+        if (o != nullptr && o->GetScene() == old.get()) o->DestroyNow();
+    }
     // Roots added to the old scene by callbacks (it was no longer active, so only re-parenting to
     // nothing could do so) go too.
     while (!old->roots_.empty()) {

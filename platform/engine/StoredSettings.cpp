@@ -1,17 +1,53 @@
 #include "platform/engine/StoredSettings.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <limits>
 #include <memory>
 #include <sstream>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/engine/Application.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
 
 namespace engine {
+namespace {
+
+bool WriteDurably(const std::filesystem::path& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    bool ok = true;
+    while (ok && left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) {
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+    }
+    ok = ok && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+// Makes the rename itself durable; best effort, as some file systems refuse to sync a folder.
+void SyncFolderOf(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
 
 SettingsFile::SettingsFile(std::filesystem::path path) : path_(std::move(path)) {
     Load();
@@ -44,6 +80,12 @@ void SettingsFile::Load() {
 int SettingsFile::GetInt(std::string_view key, int defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end() || !it->is_number_integer()) return defaultValue;
+    // Read unsigned values as such: a huge one read as signed would wrap into the int range.
+    if (it->is_number_unsigned())
+        return it->get<std::uint64_t>() >
+                       static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                   ? defaultValue
+                   : static_cast<int>(it->get<std::uint64_t>());
     const auto v = it->get<std::int64_t>();
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
         return defaultValue;
@@ -53,7 +95,10 @@ int SettingsFile::GetInt(std::string_view key, int defaultValue) const {
 float SettingsFile::GetFloat(std::string_view key, float defaultValue) const {
     auto it = values_.find(key);
     if (it == values_.end() || !it->is_number_float()) return defaultValue;
-    return it->get<float>();
+    // A value beyond the float range (only a hand-edited file has one) is no float at all.
+    const double v = it->get<double>();
+    if (!std::isfinite(static_cast<float>(v))) return defaultValue;
+    return static_cast<float>(v);
 }
 
 std::string SettingsFile::GetString(std::string_view key, std::string_view defaultValue) const {
@@ -103,17 +148,14 @@ bool SettingsFile::Save() {
     if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
     std::filesystem::path temp = path_;
     temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        // Invalid UTF-8 in a stored string is replaced rather than failing the whole save.
-        out << values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-        out.flush();
-        if (!out) {
-            out.close();
-            std::filesystem::remove(temp, ec);
-            Console::Error("Stored settings \"" + path_.string() + "\" could not be written.");
-            return false;
-        }
+    // Invalid UTF-8 in a stored string is replaced rather than failing the whole save.
+    const std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    // The data must be on disk before the rename makes it the settings file: otherwise a power
+    // loss right after the rename can leave an empty or partial file in place of the old one.
+    if (!WriteDurably(temp, text)) {
+        std::filesystem::remove(temp, ec);
+        Console::Error("Stored settings \"" + path_.string() + "\" could not be written.");
+        return false;
     }
     std::filesystem::rename(temp, path_, ec);
     if (ec) {
@@ -121,6 +163,7 @@ bool SettingsFile::Save() {
         Console::Error("Stored settings \"" + path_.string() + "\" could not be replaced.");
         return false;
     }
+    SyncFolderOf(path_);
     dirty_ = false;
     return true;
 }

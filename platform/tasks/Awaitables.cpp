@@ -48,6 +48,29 @@ struct DelayState {
         }
         toResume.Resume();
     }
+
+    // The timer was discarded without firing (its scheduler is gone). The coroutine can never
+    // continue; letting go of the right to resume it breaks the loop frame -> awaiter -> state ->
+    // resumer -> frame, so the frame is freed with its last owner instead of leaking.
+    void Discard() {
+        Resumer dropped;
+        {
+            std::lock_guard lock(mutex);
+            if (fired) return;
+            fired = true;
+            if (suspending) return;
+            dropped = std::move(resumer);
+        }
+    }
+};
+
+// Owned by the scheduled timer work: it discards the delay when the work is destroyed unrun.
+struct DelayTimer {
+    explicit DelayTimer(std::shared_ptr<DelayState> s) : state(std::move(s)) {}
+    DelayTimer(const DelayTimer&) = delete;
+    DelayTimer& operator=(const DelayTimer&) = delete;
+    ~DelayTimer() { state->Discard(); }
+    std::shared_ptr<DelayState> state;
 };
 
 bool DelayAwaiter::Suspend(PromiseBase& promise) {
@@ -66,7 +89,8 @@ bool DelayAwaiter::Suspend(PromiseBase& promise) {
         }
         // The timer owns the state; a cancelled delay leaves only an empty timer behind.
         if (!firedAlready) {
-            scheduler_->After(seconds_, kind_, [state = state_] { state->Fire(false); });
+            auto timer = std::make_shared<DelayTimer>(state_);
+            scheduler_->After(seconds_, kind_, [timer] { timer->state->Fire(false); });
         }
     } catch (...) {
         state_->resumer.Release();
@@ -88,9 +112,13 @@ void DelayAwaiter::await_resume() const {
 void MainThreadAwaiter::Suspend(PromiseBase& promise) {
     auto resumer = std::make_shared<Resumer>(promise);
     try {
-        scheduler_->Post([resumer] { resumer->Resume(); });
+        // Not through scheduler_: this runs off the main thread, where the scheduler may be
+        // destroyed at any moment.
+        if (!Scheduler::PostToCurrent([resumer] { resumer->Resume(); }))
+            throw std::logic_error(
+                "tasks: SwitchToMainThread needs a running scheduler, and there is none");
     } catch (...) {
-        resumer->Release();
+        resumer->Release();  // not suspended after all: the exception goes to the coroutine
         throw;
     }
 }

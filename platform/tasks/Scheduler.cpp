@@ -12,7 +12,9 @@
 namespace tasks {
 namespace {
 
-std::atomic<Scheduler*> g_current{nullptr};
+// Guards the current scheduler against destruction while another thread posts to it.
+std::mutex g_currentMutex;
+Scheduler* g_current = nullptr;
 
 struct Timer {
     double due;
@@ -41,14 +43,22 @@ struct Scheduler::State {
     double unscaledNow = 0.0;
 };
 
-Scheduler::Scheduler() : state_(std::make_unique<State>()) {
-    Scheduler* expected = nullptr;
-    g_current.compare_exchange_strong(expected, this);
+namespace {
+std::atomic<std::uint64_t> g_nextId{1};
+}  // namespace
+
+Scheduler::Scheduler() : state_(std::make_unique<State>()), id_(g_nextId.fetch_add(1)) {
+    std::lock_guard lock(g_currentMutex);
+    if (g_current == nullptr) g_current = this;
 }
 
 Scheduler::~Scheduler() {
-    Scheduler* expected = this;
-    g_current.compare_exchange_strong(expected, nullptr);
+    {
+        // From here on no other thread can reach this scheduler through PostToCurrent; a post that
+        // got in first is in the queues and is dropped with them below.
+        std::lock_guard lock(g_currentMutex);
+        if (g_current == this) g_current = nullptr;
+    }
     // Pending work may hold suspended coroutines; dropping it frees them, and their destructors may
     // touch the queues again, so the work is destroyed outside the lock.
     std::vector<std::function<void()>> posted;
@@ -63,7 +73,30 @@ Scheduler::~Scheduler() {
 }
 
 Scheduler* Scheduler::Current() {
-    return g_current.load();
+    std::lock_guard lock(g_currentMutex);
+    return g_current;
+}
+
+bool Scheduler::PostToCurrent(std::function<void()> work) {
+    std::unique_lock lock(g_currentMutex);
+    if (g_current == nullptr) {
+        lock.unlock();
+        work = nullptr;  // whatever it owns is released outside the lock
+        return false;
+    }
+    g_current->Post(std::move(work));
+    return true;
+}
+
+bool Scheduler::PostTo(std::uint64_t id, std::function<void()> work) {
+    std::unique_lock lock(g_currentMutex);
+    if (g_current == nullptr || g_current->id_ != id) {
+        lock.unlock();
+        work = nullptr;  // whatever it owns is released outside the lock
+        return false;
+    }
+    g_current->Post(std::move(work));
+    return true;
 }
 
 void Scheduler::Post(std::function<void()> work) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,18 @@ public:
 
     // Any thread. Runs on the main thread at the next RunFrame or RunPosted, in posting order.
     void Post(std::function<void()> work);
+
+    // Any thread. Posts to Current() if there is one, as one step with respect to that scheduler's
+    // destruction: other threads must use this rather than keep a Current() pointer, which may be
+    // destroyed under them. False (and `work` dropped here) when there is no scheduler.
+    static bool PostToCurrent(std::function<void()> work);
+
+    // Unique for the process's lifetime, also across schedulers made at the same address.
+    std::uint64_t Id() const noexcept { return id_; }
+
+    // Any thread. Like PostToCurrent, but only while the scheduler `id` is the current one: work
+    // meant for an engine that has gone never lands in the next engine's frames.
+    static bool PostTo(std::uint64_t id, std::function<void()> work);
 
     // Main thread. Runs at the start of the next frame (never within the frame that queued it).
     void NextFrame(std::function<void()> work);
@@ -49,6 +62,7 @@ public:
 private:
     struct State;
     std::unique_ptr<State> state_;
+    std::uint64_t id_;
 };
 
 }  // namespace tasks

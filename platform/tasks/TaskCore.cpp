@@ -42,15 +42,17 @@ void Resumer::Resume() noexcept {
     PromiseBase* const promise = std::exchange(promise_, nullptr);
     if (!promise) return;
     if (!IsMainThread()) {
-        if (Scheduler* const scheduler = Scheduler::Current()) {
-            auto pending = std::make_shared<Resumer>(*promise);
-            try {
-                scheduler->Post([pending] { pending->Resume(); });
-                return;
-            } catch (...) {
-                // Out of memory while posting: resuming here beats losing the coroutine.
-                pending->Release();
-            }
+        auto pending = std::make_shared<Resumer>(*promise);
+        try {
+            if (Scheduler::PostToCurrent([pending] { pending->Resume(); })) return;
+            // The main thread's scheduler is gone (the engine is shutting down or down): nothing
+            // can run the continuation where it belongs, and running it on this thread would race
+            // the main thread's teardown. The coroutine is abandoned like the scheduler's own
+            // pending work; `pending` lets it go when it leaves this scope.
+            return;
+        } catch (...) {
+            // Out of memory while posting: resuming here beats losing the coroutine.
+            pending->Release();
         }
     }
     ResumeHere(promise->Handle());

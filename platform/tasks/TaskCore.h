@@ -32,8 +32,10 @@ public:
 
     explicit operator bool() const noexcept { return promise_ != nullptr; }
 
-    // Any thread. Resumes at once on the main thread, else posts to the current scheduler (or, when
-    // there is none, resumes on this thread: there is no main thread to go to).
+    // Any thread. Resumes at once on the main thread, else posts to the current scheduler. Off the
+    // main thread with no scheduler left (the engine is gone), the coroutine is abandoned instead:
+    // it never continues, and is freed with its last owner. With no main thread set at all, every
+    // thread counts as the main thread.
     void Resume() noexcept;
 
     // Gives the right back without resuming: for an awaitable that decided not to suspend after

@@ -21,7 +21,11 @@ void Lifecycle::Invoke(Component& c, void (Component::*hook)()) {
 }
 
 bool Lifecycle::ObjectLive(const SceneObject& object) {
-    return !object.destroying_ && object.IsAlive() && object.ActiveInHierarchy();
+    // An object placed under one that is being destroyed (by that one's own destroy callbacks) dies
+    // with it without further callbacks, so it must not be woken or enabled in the first place.
+    for (const SceneObject* o = &object; o; o = o->parent_)
+        if (o->destroying_ || !o->activeSelf_) return false;
+    return object.IsAlive();
 }
 
 void Lifecycle::Reconcile(Component& c) {

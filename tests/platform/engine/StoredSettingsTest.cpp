@@ -75,6 +75,31 @@ TEST_F(StoredSettingsFile, TypedReadsFallBackToTheDefault) {
     EXPECT_FALSE(SettingsFile(path).HasKey("s"));
 }
 
+TEST_F(StoredSettingsFile, NumbersOutsideTheReadTypeGiveTheDefault) {
+    // Values only a hand-edited or foreign file holds.
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::trunc)
+        << R"({"maxUnsigned": 18446744073709551615, "overInt": 4294967296, "underInt": -2147483649,)"
+        << R"( "minInt": -2147483648, "maxInt": 2147483647, "overFloat": 1e300, "tiny": 1e-3})";
+    SettingsFile s(path);
+    struct Case {
+        const char* key;
+        int i;
+        float f;
+    };
+    const Case cases[] = {
+        {"maxUnsigned", -7, -7.0f},    {"overInt", -7, -7.0f},
+        {"underInt", -7, -7.0f},       {"minInt", -2147483647 - 1, -7.0f},
+        {"maxInt", 2147483647, -7.0f}, {"overFloat", -7, -7.0f},
+        {"tiny", -7, 1e-3f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(s.GetInt(c.key, -7), c.i) << c.key;
+        EXPECT_EQ(s.GetFloat(c.key, -7.0f), c.f) << c.key;
+    }
+    EXPECT_TRUE(capture.Sink().Messages(LogKind::Error).empty());
+}
+
 TEST_F(StoredSettingsFile, CorruptFileGivesOneErrorLineAndStartsEmpty) {
     const char* contents[] = {"{not json", "[1, 2, 3]", "\"text\"", ""};
     for (const char* text : contents) {

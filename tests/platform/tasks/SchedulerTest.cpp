@@ -43,6 +43,21 @@ TEST(SchedulerLifetime, CurrentIsClearedWhenTheSchedulerGoes) {
     EXPECT_EQ(Scheduler::Current(), nullptr);
 }
 
+TEST(SchedulerLifetime, WorkPostedToAGoneSchedulerNeverReachesTheNextOne) {
+    std::uint64_t oldId = 0;
+    {
+        Scheduler first;
+        oldId = first.Id();
+    }
+    Scheduler next;  // may well sit at the same address as the first
+    EXPECT_NE(next.Id(), oldId);
+    bool ran = false;
+    EXPECT_FALSE(Scheduler::PostTo(oldId, [&] { ran = true; }));
+    EXPECT_TRUE(Scheduler::PostTo(next.Id(), [] {}));
+    next.RunFrame(0.0, 0.0);
+    EXPECT_FALSE(ran);
+}
+
 TEST_F(SchedulerTest, AFrameRunsPostedThenNextFrameThenDueTimers) {
     scheduler.After(0.5, TimeKind::Scaled, Record("timer"));
     scheduler.NextFrame(Record("next"));
