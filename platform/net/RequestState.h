@@ -42,7 +42,7 @@ struct RequestState {
     bool hasUploadBody = false;
     int timeoutSeconds = 0;
     std::filesystem::path downloadFile;
-    tasks::Scheduler* scheduler = nullptr;
+    std::uint64_t schedulerId = 0;  // the scheduler that delivers the results
 
     // Written by the worker, read anywhere.
     std::atomic<std::uint64_t> downloaded{0};

@@ -11,7 +11,8 @@ namespace detail {
 
 void RequestState::PostToMain(std::function<void()> work) {
     std::lock_guard lock(postMutex);
-    if (!released) scheduler->Post(std::move(work));
+    // The engine that sent the request may be gone by now; its results then go nowhere.
+    if (!released) tasks::Scheduler::PostTo(schedulerId, std::move(work));
 }
 
 }  // namespace detail
@@ -107,7 +108,7 @@ SendOperation WebRequest::Send() {
         if (!scheduler)
             throw engine::Exception("no main-thread scheduler to deliver the web request to: " +
                                     state_->url);
-        state_->scheduler = scheduler;
+        state_->schedulerId = scheduler->Id();
         state_->sent = true;
         state_->worker = detail::TransferWorker::Shared();
         state_->worker->Start(state_);

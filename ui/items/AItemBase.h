@@ -2,6 +2,7 @@
 
 #include <any>
 
+#include "platform/engine/LifetimeToken.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
@@ -41,8 +42,15 @@ public:
     void Destory() override;
     virtual void ResetUI() {}
 
+    // Expires when the item is destroyed: a handler bound to one of its methods (OnClick on its
+    // buttons) is passed over once its owner has dropped it, even while the view lives on.
+    std::weak_ptr<const void> Lifetime() const { return lifetime_.Get(); }
+
 protected:
     AItemBase() = default;
+
+private:
+    engine::LifetimeToken lifetime_;
 };
 
 // An item shown and hidden as a sub-page: becoming visible refreshes it and adds its event

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/engine/LifetimeToken.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/math/Vector3.h"
@@ -108,7 +109,7 @@ public:
     bool IsLoading() const { return !loading_.expired(); }
 
     // Expires when the panel is destroyed: lets event handlers and pending loads watch it.
-    std::weak_ptr<const void> Lifetime() const { return life_; }
+    std::weak_ptr<const void> Lifetime() const { return life_.Get(); }
 
 protected:
     APanelBase() = default;
@@ -122,7 +123,7 @@ private:
     std::string ViewTemplatePath() const;
 
     std::string name_;
-    std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
+    engine::LifetimeToken life_;
     // The load in flight, shared by every show that starts before it completes, so that one copy of
     // the view is bound however many shows wait for it. Owned by the scheduled completion: when the
     // engine drops that work (e.g. it shuts down), the record goes and a later show loads afresh.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/LayoutRect.h"
 #include "tests/ui/support/UiPartsFixture.h"
+#include "ui/gesture/UIEventHandle.h"
 #include "ui/items/AItemBase.h"
 
 namespace {
@@ -152,6 +154,33 @@ TEST_F(ItemTest, PageWithoutViewReadsFalseAndStillRunsTheHooks) {
     page.calls.clear();
     page.IsActive(false);
     EXPECT_TRUE(page.calls.empty());
+}
+
+// An item's click handler lives on in its view's listener after the owner has dropped the item
+// (the no-copy factories leave the view in the scene): it must be passed over, not called.
+class ClickCounter : public AItemBase {
+public:
+    explicit ClickCounter(int& clicks) : clicks_(clicks) {}
+    void OnClick(engine::SceneObject*, engine::PointerEventData*) override { ++clicks_; }
+
+private:
+    int& clicks_;
+};
+
+TEST_F(ItemTest, AHandlerBoundToADroppedItemIsPassedOver) {
+    int clicks = 0;
+    auto item = std::make_unique<ClickCounter>(clicks);
+    const auto handle =
+        UIEventHandle<engine::PointerEventData>::From<&ClickCounter::OnClick>(*item);
+    handle(nullptr, nullptr);
+    EXPECT_EQ(clicks, 1);
+
+    ClickCounter copy = *item;  // a copy is an item of its own, watched apart
+    item.reset();
+    handle(nullptr, nullptr);
+    EXPECT_EQ(clicks, 1);
+    UIEventHandle<engine::PointerEventData>::From<&ClickCounter::OnClick>(copy)(nullptr, nullptr);
+    EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace
