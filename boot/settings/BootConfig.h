@@ -43,6 +43,20 @@ public:
     void SetPackageName(const std::string& name);
     void SetHostServerIP(const std::string& ip);
 
+    // LanguageType = `type` (no range check), then OnLanguageChanged().
+    void SetLanguage(int type);
+    void SetLanguage(::LanguageType type);
+    // Stores LanguageType under "LanguageType", then sends "LanguageChanged" (no arguments) on the
+    // event bus.
+    void OnLanguageChanged();
+    // English, whatever was stored before: every start shows the launcher in English.
+    void LoadLanguage();
+    // "ch", "en" or "tw" for the current language (CurrentBootConfig()'s, whichever object this is
+    // called on); "en" for any other value, and while no boot settings are loaded.
+    std::string GetLanguageAbbr() const;
+    // "ch" for both Chinese languages, else "en"; also read from CurrentBootConfig().
+    std::string GetDefaultLanguageAbbr() const;
+
     // Reads the asset's JSON form: an object with the field names above; enumerations as their
     // integer values; a missing field keeps its default. A field of the wrong JSON type raises
     // engine::FormatError naming the field.

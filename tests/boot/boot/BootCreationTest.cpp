@@ -1,0 +1,101 @@
+// The boot component's creation step on a running engine over the sample application's resources:
+// the process settings it fixes, the UI root it starts without waiting, and its survival across
+// scene loads.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "boot/boot/Boot.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Console.h"
+#include "platform/runtime/Culture.h"
+#include "platform/runtime/JsonDefaults.h"
+#include "platform/runtime/PackagedFiles.h"
+#include "platform/ui/Screen.h"
+#include "tests/ui/panel/UiTestEnv.h"
+
+namespace {
+
+using engine::Application;
+using engine::RuntimePlatform;
+
+// The opposite of every setting the creation step makes, so that each one is seen to change.
+void UnsetEverything() {
+    Application::SetTargetFrameRate(30);
+    Application::SetVSyncCount(2);
+    Application::SetRunInBackground(false);
+    Application::SetSleepTimeout(Application::kSystemSleepSetting);
+    engine::Console::SetEnabled(false);
+    engine::Culture::SetCurrent("");
+    engine::JsonDefaults::SetWriteDefaultValues(false);
+    engine::PackagedFiles::Close();
+}
+
+bool InScene(engine::Scene& scene, const engine::SceneObject& object) {
+    const auto roots = scene.RootObjects();
+    return std::find(roots.begin(), roots.end(), &object) != roots.end();
+}
+
+class BootCreation : public ::testing::TestWithParam<RuntimePlatform> {
+protected:
+    ~BootCreation() override {
+        engine::Console::SetEnabled(true);
+        engine::PackagedFiles::Close();
+        engine::Screen::Reset();
+    }
+};
+
+TEST_P(BootCreation, FixesTheProcessSettingsAndStartsTheUiRoot) {
+    uitest::UiTestEnv env;
+    env.Engine().App().platform = GetParam();
+    UnsetEverything();
+    engine::Screen::SetResolution(500, 400);
+
+    engine::SceneObject& object = engine::SceneObject::Create("Boot");
+    Boot& boot = object.AddComponent<Boot>();
+
+    EXPECT_EQ(Boot::Instance(), &boot);
+    EXPECT_TRUE(engine::Console::Enabled());
+    EXPECT_EQ(engine::Culture::Current(), "en-us");
+    EXPECT_TRUE(engine::PackagedFiles::IsOpen());
+    EXPECT_EQ(engine::PackagedFiles::Root(), Application::PackagedFilesPath());
+    EXPECT_EQ(Application::SleepTimeout(), Application::kNeverSleep);
+    EXPECT_EQ(Application::TargetFrameRate(), 60);
+    EXPECT_TRUE(engine::JsonDefaults::WriteDefaultValues());
+    EXPECT_TRUE(Application::RunInBackground());
+    EXPECT_EQ(Application::VSyncCount(), 0);
+    const bool pc = GetParam() == RuntimePlatform::WindowsPlayer;
+    EXPECT_EQ(engine::Screen::Width(), pc ? 1280 : 500);
+    EXPECT_EQ(engine::Screen::Height(), pc ? 960 : 400);
+    EXPECT_TRUE(InScene(env.Engine().PersistentScene(), object));
+
+    // The root is raised on a later frame: creation does not wait for it.
+    EXPECT_EQ(UIRoot::Instance(), nullptr);
+    env.Frames(3);
+    ASSERT_NE(UIRoot::Instance(), nullptr);
+
+    env.Engine().LoadScene("Next");
+    env.Tick();
+    EXPECT_EQ(Boot::Instance(), &boot);
+    EXPECT_TRUE(InScene(env.Engine().PersistentScene(), object));
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, BootCreation,
+                         ::testing::Values(RuntimePlatform::WindowsPlayer, RuntimePlatform::Android,
+                                           RuntimePlatform::LinuxPlayer),
+                         [](const auto& info) {
+                             return std::string(engine::RuntimePlatformName(info.param));
+                         });
+
+TEST(BootClass, RealSizeIsTheScreenAtFirstUseOfTheClass) {
+    const int width = Boot::RealWidth();
+    const int height = Boot::RealHidth();
+    engine::Screen::SetResolution(width + 11, height + 7);
+    EXPECT_EQ(Boot::RealWidth(), width);
+    EXPECT_EQ(Boot::RealHidth(), height);
+    engine::Screen::Reset();
+}
+
+}  // namespace
