@@ -14,6 +14,7 @@
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutRect.h"
+#include "tests/platform/tweening/TweenFixture.h"
 #include "tests/support/TempFolder.h"
 #include "tween/TweenDescriptions.h"
 
@@ -65,24 +66,10 @@ struct Targets {
     }
 };
 
-// An engine per test on a manual clock, with the console captured.
-class TweenTest : public ::testing::Test {
+// An engine per test on a manual clock, with the console captured (the tweening library's own
+// fixture).
+class TweenTest : public tweentest::TweenTest {
 protected:
-    static engine::EngineOptions Options(const testsupport::TempFolder& folder) {
-        engine::EngineOptions o;
-        o.applicationFolder = folder / "app";
-        o.persistentDataFolder = folder / "data";
-        return o;
-    }
-
-    engine::ScopedConsoleCapture capture;
-    testsupport::TempFolder folder;
-    engine::Engine engine{Options(folder)};
-
-    void Frames(int count, double step = 0.1) {
-        for (int i = 0; i < count; ++i) engine.Tick(step);
-    }
-
     // Nothing went wrong on the console.
     void ExpectQuietConsole() const {
         EXPECT_TRUE(capture.Sink().Messages(engine::LogKind::Error).empty());

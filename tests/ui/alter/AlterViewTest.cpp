@@ -41,14 +41,7 @@ protected:
     void Tap(const char* button) {
         engine::SceneObject* target = box().m_viewObj->FindChild(std::string("bg/") + button);
         ASSERT_NE(target, nullptr);
-        const auto corners = target->GetComponent<engine::LayoutRect>()->WorldCorners();
-        const engine::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
-        const engine::Vector3 screen = UIRoot::Instance()->UICamera()->WorldToScreenPoint(centre);
-        input.Press({screen.x, screen.y});
-        env.Tick();
-        input.Release();
-        env.Tick();
-        env.Tick();
+        uitest::TapCentre(env, input, *target);
     }
 
     uitest::UiTestEnv env{uitest::ResourcesFrom::SampleApp};

@@ -5,6 +5,8 @@
 // a recording console and a fresh panel registry. Tests add their own templates to the copy with
 // WriteTemplate.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,7 +20,9 @@
 #include "platform/resources/Instantiate.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/ViewTemplate.h"
+#include "platform/ui/Camera.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/LayoutRect.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/TempFolder.h"
 #include "ui/alter/AlterView.h"
@@ -128,6 +132,23 @@ private:
 inline std::string PlainViewJson(std::string_view name) {
     return std::string(R"({"name": ")") + std::string(name) +
            R"(", "transform": {"type": "LayoutRect", "fields": {"sizeDelta": [400, 300]}}})";
+}
+
+// A tap at the centre of `target`'s layout rect, as a finger would make it: down in one frame, up
+// in the next, each seen through the UI camera; one more frame lets the gesture listener turn the
+// release into a click.
+inline void TapCentre(UiTestEnv& env, engine::InputDriver& input,
+                      const engine::SceneObject& target) {
+    const auto* rect = target.GetComponent<engine::LayoutRect>();
+    ASSERT_NE(rect, nullptr) << target.Name() << " has no layout rect";
+    const auto corners = rect->WorldCorners();
+    const engine::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
+    const engine::Vector3 screen = UIRoot::Instance()->UICamera()->WorldToScreenPoint(centre);
+    input.Press({screen.x, screen.y});
+    env.Tick();
+    input.Release();
+    env.Tick();
+    env.Tick();
 }
 
 }  // namespace uitest
