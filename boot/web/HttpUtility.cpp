@@ -1,10 +1,9 @@
 #include "boot/web/HttpUtility.h"
 
 #include "boot/web/WebRequestResultExtensions.h"
+#include "foundation/utility/TaskExtensions.h"
 #include "platform/engine/Console.h"
-#include "platform/engine/Exceptions.h"
 #include "platform/net/WebRequest.h"
-#include "platform/tasks/Cancellation.h"
 
 namespace {
 
@@ -45,15 +44,5 @@ tasks::Task<void> HttpUtility::HttpGetAsync(std::string url, Callback callback, 
 }
 
 void HttpUtility::HttpGet(std::string url, Callback callback, int timeout) {
-    tasks::Detach(HttpGetAsync(std::move(url), std::move(callback), timeout),
-                  [](std::exception_ptr failure) {
-                      if (!failure || tasks::IsCancellation(failure)) return;
-                      try {
-                          std::rethrow_exception(failure);
-                      } catch (const std::exception& error) {
-                          engine::Console::Exception(error);
-                      } catch (...) {
-                          engine::Console::Exception(engine::DescribeCurrentException());
-                      }
-                  });
+    TaskExtensions::Forget(HttpGetAsync(std::move(url), std::move(callback), timeout));
 }
