@@ -63,7 +63,10 @@ struct RequestState {
     Response response;
     std::function<void(const TransferProgress&)> onProgress;
     std::function<void()> onComplete;
-    tasks::detail::Resumer waiter;  // the coroutine awaiting Send(), if any
+    // The coroutine awaiting Send(), if any. The scheduler owns the right to resume it (see
+    // SendOperation::Suspend): the coroutine owns this state, so a strong hold here would keep both
+    // alive for ever once the scheduler can no longer deliver the result.
+    std::weak_ptr<tasks::detail::Resumer> waiter;
     // Held only from the main thread, so that the worker thread never drops the last reference to
     // itself (which would make it join itself).
     std::shared_ptr<TransferWorker> worker;

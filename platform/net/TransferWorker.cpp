@@ -204,9 +204,10 @@ struct Transfer {
             auto worker = std::move(request->worker);
             auto complete = std::move(request->onComplete);
             request->onProgress = nullptr;
-            auto waiter = std::move(request->waiter);
+            const auto waiter = request->waiter.lock();
+            request->waiter.reset();
             if (complete) complete();
-            if (waiter) waiter.Resume();
+            if (waiter) waiter->Resume();
         });
     }
 

@@ -21,8 +21,28 @@ bool SendOperation::await_ready() const noexcept {
     return !state_ || state_->done;
 }
 
+namespace {
+
+// Keeps the right to resume an awaiting coroutine in the scheduler's queue, from frame to frame,
+// until the request is done. Destroying the scheduler drops the hold, and with it a coroutine that
+// can never be resumed any more.
+void HoldUntilDone(tasks::Scheduler& scheduler, std::weak_ptr<detail::RequestState> state,
+                   std::shared_ptr<tasks::detail::Resumer> resumer) {
+    scheduler.NextFrame([&scheduler, state = std::move(state), resumer = std::move(resumer)] {
+        const auto request = state.lock();
+        if (!request || request->done || !*resumer) return;
+        HoldUntilDone(scheduler, request, resumer);
+    });
+}
+
+}  // namespace
+
 void SendOperation::Suspend(tasks::detail::PromiseBase& promise) const {
-    state_->waiter = tasks::detail::Resumer(promise);
+    auto resumer = std::make_shared<tasks::detail::Resumer>(promise);
+    state_->waiter = resumer;
+    tasks::Scheduler* const scheduler = tasks::Scheduler::Current();
+    if (!scheduler) return;  // Send() refused to start without one; nothing can resume it
+    HoldUntilDone(*scheduler, state_, std::move(resumer));
 }
 
 WebRequestResult SendOperation::await_resume() const noexcept {
@@ -185,8 +205,9 @@ void WebRequest::Release() {
     }
     state.onProgress = nullptr;
     state.onComplete = nullptr;
-    // Dropping the waiter unresumed lets the task library free a coroutine nobody owns any more.
-    auto waiter = std::move(state.waiter);
+    // The hold in the scheduler lets the waiter go unresumed at the next frame, so that the task
+    // library frees a coroutine nobody owns any more.
+    state.waiter.reset();
     state.worker.reset();
 }
 

@@ -176,6 +176,25 @@ TEST_F(HttpUtilityTest, NullCallbackIsRefusedWithoutARequest) {
     EXPECT_TRUE(server.Requests().empty());
 }
 
+// A fire-and-forget GET still waiting when its scheduler goes away must be freed with it (the
+// sanitizer run's leak check sees a coroutine or a request left behind) and never call back.
+TEST(HttpUtilityTeardown, AGetInFlightWhenTheSchedulerGoesIsFreedWithoutACallback) {
+    engine::ScopedConsoleCapture capture;
+    testsupport::LocalHttpServer server;
+    Reply slow = Reply::Text("late");
+    slow.delaySeconds = 20;  // cut short when the server stops
+    server.Route("/slow", slow);
+    bool called = false;
+    tasks::SetMainThread();
+    {
+        tasks::ManualFrames frames;
+        HttpUtility::HttpGet(server.Url("/slow"), [&](bool, std::string) { called = true; }, 30);
+        frames.Step(0.1);
+    }
+    tasks::ClearMainThread();
+    EXPECT_FALSE(called);
+}
+
 TEST(HttpUtilityWithoutScheduler, AFailureBeforeSendingIsLoggedAndYieldsFalse) {
     engine::ScopedConsoleCapture capture;
     auto task = HttpUtility::GetAsync("http://127.0.0.1:1/config.txt");
