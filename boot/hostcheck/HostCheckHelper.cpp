@@ -1,0 +1,74 @@
+#include "boot/hostcheck/HostCheckHelper.h"
+
+#include <exception>
+#include <utility>
+
+#include "boot/boot/Boot.h"
+#include "boot/language/LanguageExtention.h"
+#include "foundation/utility/TaskExtensions.h"
+#include "platform/device/HostResolver.h"
+#include "platform/engine/Console.h"
+#include "ui/alter/AlterView.h"
+
+#ifndef GC_LOGIN_HOST
+#define GC_LOGIN_HOST "localhost"
+#endif
+
+const std::string HostCheckHelper::LoginHost = GC_LOGIN_HOST;
+
+namespace {
+
+constexpr const char* kUnreachable = "当前无法连接上服务器";
+
+std::function<tasks::Task<void>()>& Restart() {
+    static std::function<tasks::Task<void>()> restart;
+    return restart;
+}
+
+tasks::Task<void> StartBoot() {
+    if (Restart()) return Restart()();
+    Boot* boot = Boot::Instance();
+    // The boot object lives for the whole process once made; without one there is nothing to
+    // restart, and saying so beats a silent dead button.
+    if (boot == nullptr) {
+        engine::Console::Error("Boot.Instance is missing: the boot sequence cannot start again");
+        return {};
+    }
+    return boot->OnStart();
+}
+
+void ShowRetryBox() {
+    AlterView& box = AlterView::Instance();
+    box.Ok(LanguageExtention::ToLocalization("网络提示"),
+           LanguageExtention::ToLocalization(kUnreachable),
+           LanguageExtention::ToLocalization("重试"));
+    box.onComplete = HostCheckHelper::RetryHandler();
+}
+
+}  // namespace
+
+bool HostCheckHelper::CheckHost() {
+    std::size_t count = 0;
+    try {
+        count = device::CurrentHostResolver()->Resolve(LoginHost).size();
+    } catch (...) {
+        engine::Console::Error(kUnreachable);
+        IsReport = true;
+        ShowRetryBox();
+        return false;
+    }
+    // An error entry, not a plain line, so that logs that keep only errors still show the count.
+    engine::Console::Error("当前网络 IP个数=" + std::to_string(count));
+    return true;
+}
+
+const std::function<void(bool)>& HostCheckHelper::RetryHandler() {
+    static const std::function<void(bool)> handler = [](bool) {
+        TaskExtensions::Forget(StartBoot());
+    };
+    return handler;
+}
+
+void HostCheckHelper::SetRestart(std::function<tasks::Task<void>()> restart) {
+    Restart() = std::move(restart);
+}
