@@ -1,4 +1,5 @@
 #include "platform/device/AppCodeBridge.h"
+#include "platform/engine/ServiceSlot.h"
 
 #include <utility>
 
@@ -54,29 +55,22 @@ std::vector<BridgeCall> RecordingAppCodeBridge::Calls() const {
 
 namespace {
 
-struct Current {
-    std::mutex mutex;
-    std::shared_ptr<AppCodeBridge> chosen;
-    std::shared_ptr<AppCodeBridge> fallback = std::make_shared<UnavailableAppCodeBridge>();
-};
-
-Current& State() {
-    static Current current;
-    return current;
+engine::ServiceSlot<AppCodeBridge>& Slot() {
+    static engine::ServiceSlot<AppCodeBridge> slot;
+    return slot;
 }
 
 }  // namespace
 
 std::shared_ptr<AppCodeBridge> CurrentAppCodeBridge() {
-    auto& state = State();
-    std::lock_guard lock(state.mutex);
-    return state.chosen ? state.chosen : state.fallback;
+    return Slot().Get([] {
+        static const auto unavailable = std::make_shared<UnavailableAppCodeBridge>();
+        return std::shared_ptr<AppCodeBridge>(unavailable);
+    });
 }
 
 std::shared_ptr<AppCodeBridge> SetCurrentAppCodeBridge(std::shared_ptr<AppCodeBridge> bridge) {
-    auto& state = State();
-    std::lock_guard lock(state.mutex);
-    return std::exchange(state.chosen, std::move(bridge));
+    return Slot().Set(std::move(bridge));
 }
 
 ScopedAppCodeBridge::ScopedAppCodeBridge(std::shared_ptr<AppCodeBridge> bridge)

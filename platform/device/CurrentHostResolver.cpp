@@ -1,33 +1,27 @@
 #include <utility>
 
 #include "platform/device/HostResolver.h"
+#include "platform/engine/ServiceSlot.h"
 
 namespace device {
 namespace {
 
-struct Current {
-    std::mutex mutex;
-    std::shared_ptr<HostResolver> chosen;
-    std::shared_ptr<HostResolver> system = std::make_shared<SystemHostResolver>();
-};
-
-Current& State() {
-    static Current current;
-    return current;
+engine::ServiceSlot<HostResolver>& Slot() {
+    static engine::ServiceSlot<HostResolver> slot;
+    return slot;
 }
 
 }  // namespace
 
 std::shared_ptr<HostResolver> CurrentHostResolver() {
-    auto& state = State();
-    std::lock_guard lock(state.mutex);
-    return state.chosen ? state.chosen : state.system;
+    return Slot().Get([] {
+        static const auto system = std::make_shared<SystemHostResolver>();
+        return std::shared_ptr<HostResolver>(system);
+    });
 }
 
 std::shared_ptr<HostResolver> SetCurrentHostResolver(std::shared_ptr<HostResolver> resolver) {
-    auto& state = State();
-    std::lock_guard lock(state.mutex);
-    return std::exchange(state.chosen, std::move(resolver));
+    return Slot().Set(std::move(resolver));
 }
 
 ScopedHostResolver::ScopedHostResolver(std::shared_ptr<HostResolver> resolver)

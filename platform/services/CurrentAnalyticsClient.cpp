@@ -1,4 +1,5 @@
 #include "platform/engine/Application.h"
+#include "platform/engine/ServiceSlot.h"
 #include "platform/services/AnalyticsClient.h"
 
 #include <utility>
@@ -6,38 +7,36 @@
 namespace services {
 namespace {
 
-struct Current {
-    std::mutex mutex;
-    std::shared_ptr<AnalyticsClient> chosen;
-    std::shared_ptr<FileAnalyticsClient> fallback;
-};
+engine::ServiceSlot<AnalyticsClient>& Slot() {
+    static engine::ServiceSlot<AnalyticsClient> slot;
+    return slot;
+}
 
-Current& State() {
-    static Current current;
-    return current;
+// Guarded by the slot's lock: only touched from its fallback.
+std::shared_ptr<FileAnalyticsClient>& DefaultClient() {
+    static std::shared_ptr<FileAnalyticsClient> client;
+    return client;
 }
 
 }  // namespace
 
 std::shared_ptr<AnalyticsClient> CurrentAnalyticsClient() {
-    auto& state = State();
-    std::lock_guard lock(state.mutex);
-    if (state.chosen) return state.chosen;
-    // Follows the persistent data folder, which the launcher sets from its options after start.
-    auto folder = engine::Application::PersistentDataPath();
-    if (folder.empty())
-        folder = engine::Application::DefaultPersistentDataFolder();  // never the working folder
-    const auto file = folder / std::string(kAnalyticsFileName);
-    if (!state.fallback || state.fallback->File() != file)
-        state.fallback = std::make_shared<FileAnalyticsClient>(file);
-    return state.fallback;
+    return Slot().Get([]() -> std::shared_ptr<AnalyticsClient> {
+        // Follows the persistent data folder, which the launcher sets from its options after start.
+        auto folder = engine::Application::PersistentDataPath();
+        if (folder.empty())
+            folder =
+                engine::Application::DefaultPersistentDataFolder();  // never the working folder
+        const auto file = folder / std::string(kAnalyticsFileName);
+        auto& client = DefaultClient();
+        if (!client || client->File() != file) client = std::make_shared<FileAnalyticsClient>(file);
+        return client;
+    });
 }
 
 std::shared_ptr<AnalyticsClient> SetCurrentAnalyticsClient(
     std::shared_ptr<AnalyticsClient> client) {
-    auto& state = State();
-    std::lock_guard lock(state.mutex);
-    return std::exchange(state.chosen, std::move(client));
+    return Slot().Set(std::move(client));
 }
 
 ScopedAnalyticsClient::ScopedAnalyticsClient(std::shared_ptr<AnalyticsClient> client)
