@@ -1,12 +1,11 @@
 #include "boot/webgame/WebGameInitor.h"
 
-#include <curl/curl.h>
-
 #include <memory>
 
 #include "foundation/logger/Debuger.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Exceptions.h"
+#include "platform/net/Address.h"
 #include "platform/net/WebRequest.h"
 #include "platform/resources/Fields.h"
 #include "platform/resources/Resources.h"
@@ -17,15 +16,6 @@ namespace {
 
 // Scene objects made from templates may carry the helper; it keeps nothing worth storing.
 const bool kRegistered = engine::RegisterComponentType<WebGameInitor>("WebGameInitor");
-
-// Whether `url` is an absolute address: a scheme, and a host where the scheme needs one.
-bool IsAbsoluteAddress(const std::string& url) {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
-    if (!parsed) return false;
-    // No scheme guessing: "example.com/x" is a relative reference, not an address.
-    return curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) ==
-           CURLUE_OK;
-}
 
 bool IsSuccessStatus(long status) {
     return (status >= 200 && status <= 299) || status == 304;
@@ -102,7 +92,7 @@ void WebGameInitor::SetLocalFont() {
 
 void WebGameInitor::HttpPost(const std::string& url, const HeaderDict* headerDict,
                              const std::string* postData, PostCallback callback) {
-    if (!IsAbsoluteAddress(url)) throw engine::FormatError("Invalid URI: " + url);
+    if (!net::IsAbsoluteAddress(url)) throw engine::FormatError("Invalid URI: " + url);
 
     net::WebRequest request("POST", url);
     request.AddRequestHeader("Content-Type", "application/json;charset=utf-8");
