@@ -70,6 +70,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
 
 Engine::~Engine() {
     DestroyAll();
+    state_.Clear();
     if (settings_) settings_->Save();
     {
         std::lock_guard lock(currentMutex);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/EngineState.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
@@ -70,6 +71,15 @@ public:
     ApplicationState& App() { return app_; }
     double RealtimeSinceStartup() const;
     SettingsFile& Settings();
+    // What platform services keep for this engine (EngineState.h); destroyed after every scene
+    // object, while the engine is still current.
+    EngineState& State() { return state_; }
+    // The current engine's T, made on first use; null when no engine runs.
+    template <class T>
+    static T* CurrentState() {
+        Engine* engine = Current();
+        return engine ? &engine->state_.Get<T>() : nullptr;
+    }
 
     Scene& ActiveScene() { return *active_; }
     Scene& PersistentScene() { return *persistent_; }
@@ -110,6 +120,7 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<SettingsFile> settings_;
+    EngineState state_;
     double startRealtime_ = 0.0;
 
     std::vector<Component*> components_;  // update order; null slots are destroyed components
