@@ -117,10 +117,23 @@ void Boot::TryClear() {
     box.onComplete = &Boot::OnClearAnswered;
 }
 
+namespace {
+Boot::Sequence& InstalledSequence() {
+    static Boot::Sequence sequence;
+    return sequence;
+}
+}  // namespace
+
+void Boot::SetSequence(Sequence sequence) {
+    InstalledSequence() = std::move(sequence);
+}
+
 tasks::Task<void> Boot::OnStart() {
-    // TODO(boot sequence): the eight start-up steps and the hand-over to the hot-update code
-    // belong here; until they are written a start does nothing beyond the creation step.
-    co_return;
+    if (!InstalledSequence()) {
+        engine::Console::Warning("Boot.OnStart: no boot sequence is installed; nothing starts.");
+        return tasks::CompletedTask();
+    }
+    return InstalledSequence()(*this);
 }
 
 void Boot::SetResolution() {

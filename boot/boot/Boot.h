@@ -66,8 +66,18 @@ public:
     // Empty: there is nothing to shut down.
     static void SetAssetsShutdown(std::function<void()> shutdown);
 
-    // The boot sequence.
+    // The boot sequence: what the installed sequence (SetSequence) runs; with none installed a
+    // warning line and nothing else.
     tasks::Task<void> OnStart();
+    // Installs what OnStart runs (boot/sequence installs the launcher's eight steps); empty
+    // uninstalls it.
+    using Sequence = std::function<tasks::Task<void>(Boot&)>;
+    static void SetSequence(Sequence sequence);
+
+    // Step 3's callback: a "PlayMode" value of the configuration that reads as a decimal 32-bit
+    // integer (blanks around it allowed) replaces the boot settings' play mode; anything else
+    // leaves it.
+    void SetPlayMode();
 
     // On the Windows desktop player the window becomes GetWidth() x GetHeight(); elsewhere
     // nothing.
@@ -77,6 +87,16 @@ protected:
     void Awake() override;
 
 private:
+    friend class BootSequence;
+
+    // Step 1: loads the boot settings and the language table, then sets the language to English.
+    // False, after an error line, when the boot settings are missing: nothing can run without
+    // them.
+    tasks::Task<bool> InitConfig();
+    // Step 8, the hand-over: instantiates the hot-update entry template of the default package
+    // as a new root object. False when it did not load (nothing is instantiated).
+    tasks::Task<bool> StartGame();
+
     // The boot sequence's writes.
     static void SetConfig(std::shared_ptr<BootConfig> config);
     static void SetLanguageConfig(std::shared_ptr<::LanguageConfig> table);
