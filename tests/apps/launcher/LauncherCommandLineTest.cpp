@@ -1,0 +1,160 @@
+// The launcher executable seen from outside: its options and exit codes, the version screen on
+// standard output, and the engine console on standard error and in the data folder's log file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/apps/launcher/LauncherProcess.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using launchertest::LauncherInvocation;
+using launchertest::LauncherRun;
+using launchertest::RunLauncher;
+
+const std::filesystem::path kSampleApp = GC_SAMPLE_APP_DIR;
+
+LauncherRun Launch(std::vector<std::string> args) {
+    LauncherInvocation invocation;
+    invocation.args = std::move(args);
+    return RunLauncher(invocation);
+}
+
+std::string Describe(const LauncherRun& run) {
+    return "exit " + std::to_string(run.exitCode) + "\n--- stdout\n" + run.out + "--- stderr\n" +
+           run.err;
+}
+
+std::string ReadWhole(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(LauncherCommandLine, HelpListsTheOptionsAndExitCodes) {
+    const LauncherRun run = Launch({"--help"});
+    ASSERT_EQ(run.exitCode, 0) << Describe(run);
+    for (const char* text : {"--app DIR", "--data DIR", "--frames N", "--seconds S", "--yes",
+                             "Exit codes:", "  3  the boot sequence ended before the hand-over"})
+        EXPECT_NE(run.out.find(text), std::string::npos) << text;
+    EXPECT_EQ(run.err, "");
+}
+
+struct BadArguments {
+    std::vector<std::string> args;
+    const char* says;
+};
+
+class LauncherBadArguments : public ::testing::TestWithParam<BadArguments> {};
+
+TEST_P(LauncherBadArguments, AreAUsageErrorWithOneLineAndAHint) {
+    const LauncherRun run = Launch(GetParam().args);
+    EXPECT_EQ(run.exitCode, 2) << Describe(run);
+    EXPECT_NE(run.err.find(std::string("launcher: ") + GetParam().says), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("Try 'launcher --help'."), std::string::npos);
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LauncherBadArguments,
+    ::testing::Values(BadArguments{{"--bogus"}, "unknown option '--bogus'"},
+                      BadArguments{{"stray"}, "unexpected argument 'stray'"},
+                      BadArguments{{"--app"}, "option '--app' needs a value"},
+                      BadArguments{{"--data="}, "option '--data' needs a value"},
+                      BadArguments{{"--frames", "0"}, "--frames needs a whole number above 0"},
+                      BadArguments{{"--frames", "3x"}, "--frames needs a whole number above 0"},
+                      BadArguments{{"--seconds", "-1"}, "--seconds needs a number above 0"},
+                      BadArguments{{"--yes=1"}, "option '--yes' takes no value"}));
+
+TEST(LauncherCommandLine, AFolderWithoutResourcesCannotStart) {
+    testsupport::TempFolder folder;
+    const LauncherRun run = Launch({"--app", (folder / "nothing").string(), "--data",
+                                    (folder / "data").string(), "--frames", "1"});
+    EXPECT_EQ(run.exitCode, 1) << Describe(run);
+    EXPECT_NE(run.err.find("launcher: not an application folder (no resources/ in it): "),
+              std::string::npos)
+        << run.err;
+}
+
+// The sample application with the stand-in boot sequence: the version screen comes up and the
+// frames run until the limit, which comes before any hand-over.
+TEST(LauncherRunning, ShowsTheVersionScreenAndStopsAtTheFrameLimit) {
+    testsupport::TempFolder folder;
+    const std::filesystem::path data = folder / "data";
+    const LauncherRun run =
+        Launch({"--app", kSampleApp.string(), "--data", data.string(), "--frames", "12"});
+    EXPECT_EQ(run.exitCode, 5) << Describe(run);
+    EXPECT_NE(run.out.find("== version screen ==\n"), std::string::npos) << Describe(run);
+    EXPECT_NE(run.err.find("launcher: stopped after 12 frames, before the hand-over (exit code 5)"),
+              std::string::npos)
+        << run.err;
+    const std::string log = ReadWhole(data / "launcher.log");
+    EXPECT_NE(log.find("[Launcher] start: application " + kSampleApp.string()), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[Launcher] exit 5: stopped after 12 frames"), std::string::npos) << log;
+}
+
+TEST(LauncherRunning, StopsAfterTheGivenWallTime) {
+    testsupport::TempFolder folder;
+    const auto start = std::chrono::steady_clock::now();
+    const LauncherRun run = Launch(
+        {"--app", kSampleApp.string(), "--data", (folder / "data").string(), "--seconds", "0.3"});
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(run.exitCode, 5) << Describe(run);
+    EXPECT_GE(took, 0.3);
+    EXPECT_NE(run.err.find("stopped after 0.3"), std::string::npos) << run.err;
+}
+
+// An application folder without the UI root's template: the engine console's error reaches
+// standard error with its kind in front and no colour codes (a pipe is no terminal), and the log
+// file with a timestamp, its kind and the stack below it. A second run appends.
+TEST(LauncherConsole, EntriesGoToStandardErrorAndTheLogFile) {
+    testsupport::TempFolder folder;
+    std::filesystem::create_directories(folder / "app" / "resources");
+    const std::filesystem::path data = folder / "data";
+    LauncherInvocation invocation;
+    invocation.args = {"--app", (folder / "app").string(), "--data", data.string(), "--frames",
+                       "4"};
+
+    const LauncherRun run = RunLauncher(invocation);
+    EXPECT_EQ(run.exitCode, 5) << Describe(run);
+    const std::string line = "error: UI template MainPackageRes/Prefabs/UIRoot could not be loaded";
+    EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\033'), std::string::npos) << run.err;
+
+    const std::string log = ReadWhole(data / "launcher.log");
+    const std::size_t at =
+        log.find(" [Error] UI template MainPackageRes/Prefabs/UIRoot could not be loaded");
+    ASSERT_NE(at, std::string::npos) << log;
+    // "YYYY-MM-DD HH:MM:SS.mmm" before it, at the start of its line.
+    ASSERT_GE(at, 23u);
+    const std::string stamp = log.substr(at - 23, 23);
+    EXPECT_TRUE(at == 23 || log[at - 24] == '\n') << log;
+    EXPECT_EQ(stamp[4], '-');
+    EXPECT_EQ(stamp[10], ' ');
+    EXPECT_EQ(stamp[19], '.');
+    EXPECT_NE(log.find("\n    ", at), std::string::npos) << "no stack below the entry\n" << log;
+
+    RunLauncher(invocation);
+    const std::string twice = ReadWhole(data / "launcher.log");
+    EXPECT_EQ(twice.substr(0, log.size()), log);
+    EXPECT_NE(twice.find("[Launcher] start", log.size()), std::string::npos);
+}
+
+TEST(LauncherConsole, DataFolderDefaultsUnderTheUsersDataHome) {
+    testsupport::TempFolder folder;
+    LauncherInvocation invocation;
+    invocation.args = {"--app", kSampleApp.string(), "--frames", "2"};
+    invocation.env["XDG_DATA_HOME"] = (folder / "xdg").string();
+    const LauncherRun run = RunLauncher(invocation);
+    EXPECT_EQ(run.exitCode, 5) << Describe(run);
+    EXPECT_TRUE(std::filesystem::exists(folder / "xdg" / "gameclient" / "launcher.log"));
+}
+
+}  // namespace

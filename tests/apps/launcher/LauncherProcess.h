@@ -1,0 +1,36 @@
+#pragma once
+
+// Runs the launcher executable as a child process and captures what it tells its user; shared by
+// every suite that drives the launcher from outside (options, console, boot runs).
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace launchertest {
+
+struct LauncherRun {
+    int exitCode = -1;  // the exit status, or 128 + the signal that ended it
+    bool timedOut = false;
+    std::string out;
+    std::string err;
+};
+
+struct LauncherInvocation {
+    std::vector<std::string> args;
+    // Set (or, with no value, unset) in the child's environment; everything else is inherited.
+    std::map<std::string, std::optional<std::string>> env;
+    // Standard input: this text, then end of input. None: /dev/null.
+    std::optional<std::string> input;
+    std::chrono::seconds timeout{60};
+};
+
+// The launcher built beside the tests.
+std::filesystem::path LauncherPath();
+
+LauncherRun RunLauncher(const LauncherInvocation& invocation);
+
+}  // namespace launchertest
