@@ -1,6 +1,7 @@
 #include "apps/launcher/Launcher.h"
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -40,6 +41,12 @@ DialogPresenter::Mode AnswerMode(const LauncherOptions& options, const TerminalS
     if (options.yes) return DialogPresenter::Mode::Yes;
     return streams.inIsTerminal ? DialogPresenter::Mode::Terminal
                                 : DialogPresenter::Mode::NoTerminal;
+}
+
+std::string SecondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g %s", seconds, seconds == 1.0 ? "second" : "seconds");
+    return text;
 }
 
 // Why the frames stopped, and what the user is told.
@@ -138,8 +145,8 @@ ExitCode Launcher::Run() {
         const bool framesUp = options_.frames && frames >= *options_.frames;
         const bool secondsUp = options_.seconds && elapsed >= *options_.seconds;
         if (framesUp || secondsUp) {
-            const std::string limit = framesUp ? std::to_string(frames) + " frames"
-                                               : std::to_string(*options_.seconds) + " seconds";
+            const std::string limit =
+                framesUp ? std::to_string(frames) + " frames" : SecondsText(*options_.seconds);
             stop = watch.HandedOver() ? Stop{ExitCode::Success, {}}
                                       : Stop{ExitCode::LimitBeforeHandOver,
                                              "stopped after " + limit + ", before the hand-over"};

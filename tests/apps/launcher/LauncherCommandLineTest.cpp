@@ -108,7 +108,8 @@ TEST(LauncherRunning, StopsAfterTheGivenWallTime) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(run.exitCode, 5) << Describe(run);
     EXPECT_GE(took, 0.3);
-    EXPECT_NE(run.err.find("stopped after 0.3"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("stopped after 0.3 seconds, before the hand-over"), std::string::npos)
+        << run.err;
 }
 
 // An application folder without the UI root's template: the engine console's error reaches
