@@ -2,9 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <span>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -16,27 +15,19 @@ namespace engine {
 
 namespace {
 
-bool ReadWhole(const std::filesystem::path& file, std::string& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 std::string NameOf(const std::string& resourcePath) {
     const auto slash = resourcePath.rfind('/');
     return slash == std::string::npos ? resourcePath : resourcePath.substr(slash + 1);
 }
 
-// Reads a JSON file; null with `problem` set when it cannot be read or parsed.
-bool ReadJson(const std::filesystem::path& file, const std::string& what, nlohmann::json& out,
+std::string_view TextOf(std::span<const std::uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// Parses JSON bytes; false with `problem` set when they are not JSON.
+bool ReadJson(std::span<const std::uint8_t> bytes, const std::string& what, nlohmann::json& out,
               std::string& problem) {
-    std::string text;
-    if (!ReadWhole(file, text)) {
-        problem = what + ": cannot read " + file.string() + ".";
-        return false;
-    }
-    out = nlohmann::json::parse(text, nullptr, false);
+    out = nlohmann::json::parse(TextOf(bytes), nullptr, false);
     if (out.is_discarded()) {
         problem = what + ": not valid JSON.";
         return false;
@@ -45,7 +36,7 @@ bool ReadJson(const std::filesystem::path& file, const std::string& what, nlohma
 }
 
 // Width and height from a PNG's header chunk; the pixels are never decoded.
-bool PngSize(const std::string& bytes, int& width, int& height) {
+bool PngSize(std::string_view bytes, int& width, int& height) {
     static constexpr std::array<unsigned char, 8> kSignature{0x89, 'P',  'N',  'G',
                                                              '\r', '\n', 0x1A, '\n'};
     if (bytes.size() < 24) return false;
@@ -66,8 +57,8 @@ bool PngSize(const std::string& bytes, int& width, int& height) {
     return true;
 }
 
-bool IsPng(const std::filesystem::path& file) {
-    return file.extension() == ".png";
+bool IsPng(const AssetSource& source) {
+    return source.extension == ".png";
 }
 
 bool ReadNumbers(const nlohmann::json& v, std::size_t n, std::array<float, 4>& out) {
@@ -79,47 +70,41 @@ bool ReadNumbers(const nlohmann::json& v, std::size_t n, std::array<float, 4>& o
     return true;
 }
 
-std::shared_ptr<Object> LoadText(const std::filesystem::path& file, const std::string& path,
-                                 std::string& problem) {
-    std::string text;
-    if (!ReadWhole(file, text)) {
-        problem = "Text asset " + path + ": cannot read " + file.string() + ".";
+Ref<Texture> LoadRelatedTexture(const AssetSource& source, const std::string& path,
+                                std::string& problem) {
+    if (!source.loadRelated) {
+        problem = "no source of related assets for \"" + path + "\"";
         return nullptr;
     }
-    return std::make_shared<TextAsset>(NameOf(path), std::move(text));
+    return source.loadRelated(path, typeid(Texture), problem).As<Texture>();
 }
 
-std::shared_ptr<Object> LoadSettings(const std::filesystem::path& file, const std::string& path,
-                                     std::string& problem) {
+std::shared_ptr<Object> LoadText(const AssetSource& source, std::string&) {
+    return std::make_shared<TextAsset>(NameOf(source.path), std::string(TextOf(source.bytes)));
+}
+
+std::shared_ptr<Object> LoadSettings(const AssetSource& source, std::string& problem) {
     nlohmann::json doc;
-    if (!ReadJson(file, "Settings asset " + path, doc, problem)) return nullptr;
-    return std::make_shared<SettingsAsset>(NameOf(path), std::move(doc));
+    if (!ReadJson(source.bytes, "Settings asset " + source.path, doc, problem)) return nullptr;
+    return std::make_shared<SettingsAsset>(NameOf(source.path), std::move(doc));
 }
 
-std::shared_ptr<Object> LoadTemplate(const std::filesystem::path& file, const std::string& path,
-                                     std::string& problem) {
-    std::string text;
-    if (!ReadWhole(file, text)) {
-        problem = "View template " + path + ": cannot read " + file.string() + ".";
-        return nullptr;
-    }
-    return ViewTemplate::ParseText(path, text, problem);
+std::shared_ptr<Object> LoadTemplate(const AssetSource& source, std::string& problem) {
+    return ViewTemplate::ParseText(source.path, TextOf(source.bytes), problem);
 }
 
-std::shared_ptr<Object> LoadTexture(const std::filesystem::path& file, const std::string& path,
-                                    std::string& problem) {
-    const std::string what = "Texture " + path;
+std::shared_ptr<Object> LoadTexture(const AssetSource& source, std::string& problem) {
+    const std::string what = "Texture " + source.path;
     int width = 0;
     int height = 0;
-    if (IsPng(file)) {
-        std::string bytes;
-        if (!ReadWhole(file, bytes) || !PngSize(bytes, width, height)) {
+    if (IsPng(source)) {
+        if (!PngSize(TextOf(source.bytes), width, height)) {
             problem = what + ": not a PNG image.";
             return nullptr;
         }
     } else {
         nlohmann::json doc;
-        if (!ReadJson(file, what, doc, problem)) return nullptr;
+        if (!ReadJson(source.bytes, what, doc, problem)) return nullptr;
         if (!doc.is_object() || !doc.value("width", nlohmann::json()).is_number_integer() ||
             !doc.value("height", nlohmann::json()).is_number_integer() ||
             doc["width"].get<long long>() <= 0 || doc["height"].get<long long>() <= 0 ||
@@ -131,27 +116,26 @@ std::shared_ptr<Object> LoadTexture(const std::filesystem::path& file, const std
         width = doc["width"].get<int>();
         height = doc["height"].get<int>();
     }
-    return std::make_shared<Texture>(NameOf(path), width, height);
+    return std::make_shared<Texture>(NameOf(source.path), width, height);
 }
 
-std::shared_ptr<Object> LoadSprite(const std::filesystem::path& file, const std::string& path,
-                                   std::string& problem) {
-    const std::string what = "Sprite " + path;
-    if (IsPng(file)) {
+std::shared_ptr<Object> LoadSprite(const AssetSource& source, std::string& problem) {
+    const std::string what = "Sprite " + source.path;
+    if (IsPng(source)) {
         // A whole image as a sprite: its texture is the same file.
-        Ref<Texture> texture = Resources::TryLoad<Texture>(path, &problem);
+        Ref<Texture> texture = LoadRelatedTexture(source, source.path, problem);
         if (!texture) return nullptr;
-        return std::make_shared<Sprite>(NameOf(path), texture,
+        return std::make_shared<Sprite>(NameOf(source.path), texture,
                                         SpriteRect{0, 0, static_cast<float>(texture->Width()),
                                                    static_cast<float>(texture->Height())});
     }
     nlohmann::json doc;
-    if (!ReadJson(file, what, doc, problem)) return nullptr;
+    if (!ReadJson(source.bytes, what, doc, problem)) return nullptr;
     if (!doc.is_object() || !doc.value("texture", nlohmann::json()).is_string()) {
         problem = what + ": 'texture' must name a texture resource.";
         return nullptr;
     }
-    Ref<Texture> texture = Resources::TryLoad<Texture>(doc["texture"].get<std::string>(), &problem);
+    Ref<Texture> texture = LoadRelatedTexture(source, doc["texture"].get<std::string>(), problem);
     if (!texture) {
         problem = what + ": " + problem;
         return nullptr;
@@ -173,17 +157,41 @@ std::shared_ptr<Object> LoadSprite(const std::filesystem::path& file, const std:
         problem = what + ": 'pivot' must be [x, y].";
         return nullptr;
     }
-    return std::make_shared<Sprite>(NameOf(path), texture,
+    return std::make_shared<Sprite>(NameOf(source.path), texture,
                                     SpriteRect{rect[0], rect[1], rect[2], rect[3]},
                                     Vector2{pivot[0], pivot[1]});
 }
 
-std::shared_ptr<Object> LoadFont(const std::filesystem::path& file, const std::string& path,
+std::shared_ptr<Object> FontFrom(const AssetSource& source, const std::string& fileName, int size,
                                  std::string& problem) {
-    const std::string what = "Font " + path;
-    if (file.extension() != ".json") return std::make_shared<Font>(NameOf(path), file);
+    if (!source.file.empty())
+        return std::make_shared<Font>(NameOf(source.path), source.file.parent_path() / fileName,
+                                      size);
+    // In a package the font file is an entry of its own, beside the descriptor.
+    if (!source.readSibling) {
+        problem = "Font " + source.path + ": no font file beside the descriptor.";
+        return nullptr;
+    }
+    auto bytes = source.readSibling(fileName);
+    if (!bytes) {
+        problem = "Font " + source.path + ": the font file '" + fileName + "' is missing.";
+        return nullptr;
+    }
+    return std::make_shared<Font>(
+        NameOf(source.path), std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)),
+        size);
+}
+
+std::shared_ptr<Object> LoadFont(const AssetSource& source, std::string& problem) {
+    const std::string what = "Font " + source.path;
+    if (source.extension != ".json") {
+        if (!source.file.empty()) return std::make_shared<Font>(NameOf(source.path), source.file);
+        return std::make_shared<Font>(NameOf(source.path),
+                                      std::make_shared<const std::vector<std::uint8_t>>(
+                                          source.bytes.begin(), source.bytes.end()));
+    }
     nlohmann::json doc;
-    if (!ReadJson(file, what, doc, problem)) return nullptr;
+    if (!ReadJson(source.bytes, what, doc, problem)) return nullptr;
     if (!doc.is_object() || !doc.value("file", nlohmann::json()).is_string()) {
         problem = what + ": 'file' must name a font file next to the descriptor.";
         return nullptr;
@@ -204,7 +212,7 @@ std::shared_ptr<Object> LoadFont(const std::filesystem::path& file, const std::s
         }
         size = doc["size"].get<int>();
     }
-    return std::make_shared<Font>(NameOf(path), file.parent_path() / name, size);
+    return FontFrom(source, name, size, problem);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -53,17 +56,23 @@ private:
     Vector2 pivot_;
 };
 
-// A font file and the size it is drawn at by default (0: the widget decides).
+// A font file and the size it is drawn at by default (0: the widget decides). A built-in font names
+// its file; one from a package, which has no file of its own, carries the font file's bytes.
 class Font : public Object {
 public:
     Font(std::string name, std::filesystem::path file, int size = 0)
         : Object(std::move(name)), file_(std::move(file)), size_(size) {}
+    Font(std::string name, std::shared_ptr<const std::vector<std::uint8_t>> data, int size = 0)
+        : Object(std::move(name)), size_(size), data_(std::move(data)) {}
     const std::filesystem::path& FilePath() const { return file_; }
+    // The font file's bytes when it came from a package; null for a built-in font.
+    const std::shared_ptr<const std::vector<std::uint8_t>>& Data() const { return data_; }
     int Size() const { return size_; }
 
 private:
     std::filesystem::path file_;
     int size_;
+    std::shared_ptr<const std::vector<std::uint8_t>> data_;
 };
 
 // A JSON document of settings ("BootConfig", "Configuration", "LanguageConfig", ...). Its owners

@@ -1,6 +1,7 @@
 #include "platform/resources/Resources.h"
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <system_error>
@@ -84,6 +85,13 @@ bool Inside(const std::filesystem::path& folder, const std::filesystem::path& fi
     return !relative.empty() && *relative.begin() != ".." && relative != ".";
 }
 
+bool ReadWhole(const std::filesystem::path& file, std::vector<std::uint8_t>& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
 }  // namespace
 
 std::shared_ptr<Object> Resources::LoadAs(std::string_view path, std::type_index type,
@@ -125,8 +133,21 @@ std::shared_ptr<Object> Resources::LoadAs(std::string_view path, std::type_index
         if (!Inside(folder, file))
             return fail(Level::Error, "Resources: the path \"" + std::string(path) +
                                           "\" is refused: it leads outside the resources folder.");
+        std::vector<std::uint8_t> bytes;
+        if (!ReadWhole(file, bytes))
+            return fail(Level::Error,
+                        loader.typeName + " " + key.path + ": cannot read " + file.string() + ".");
+        AssetSource source;
+        source.path = key.path;
+        source.extension = ext;
+        source.bytes = bytes;
+        source.file = file;
+        source.loadRelated = [](const std::string& related, std::type_index relatedType,
+                                std::string& why) {
+            return Ref<Object>(LoadAs(related, relatedType, &why).get());
+        };
         std::string why;
-        std::shared_ptr<Object> asset = loader.load(file, key.path, why);
+        std::shared_ptr<Object> asset = loader.decode(source, why);
         if (!asset) return fail(Level::Error, why);
         cache.paths[asset.get()] = key.path;
         cache.assets[key] = asset;
@@ -157,6 +178,24 @@ void Resources::UnloadAll() {
 
 void Resources::RegisterLoader(std::type_index type, AssetLoader loader) {
     Loaders()[type] = std::move(loader);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+const AssetLoader* Resources::FindLoader(std::type_index type) {
+    auto it = Loaders().find(type);
+    return it == Loaders().end() ? nullptr : &it->second;
+}
+
+const AssetLoader* Resources::FindLoader(std::string_view typeName, std::type_index* type) {
+    for (auto& [key, loader] : Loaders())
+        if (loader.typeName == typeName) {
+            if (type) *type = key;
+            return &loader;
+        }
+    return nullptr;
 }
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -21,14 +23,26 @@ namespace engine {
 // paths, no backslashes, drive letters or NUL.
 std::string ResourcePathProblem(std::string_view path);
 
-// Reads one kind of asset from a file. Returns null and sets `problem` when the content is
-// malformed.
+// What a decoder reads: one asset's bytes and where they came from. Built-in resources and
+// package entries go through the same decoders.
+struct AssetSource {
+    std::string path;       // resource path or package location: for messages and the asset's name
+    std::string extension;  // of the file or entry, e.g. ".json"
+    std::span<const std::uint8_t> bytes;
+    std::filesystem::path file;  // the file on disk, for built-in resources; empty in a package
+    // Loads an asset this one refers to (a sprite's texture) from where this one came from.
+    std::function<Ref<Object>(const std::string& path, std::type_index type, std::string& problem)>
+        loadRelated;
+    // The bytes of the file or entry beside this one with a plain name (a font descriptor's font
+    // file); nothing when there is none.
+    std::function<std::optional<std::vector<std::uint8_t>>(const std::string& name)> readSibling;
+};
+
+// Decodes one kind of asset. Returns null and sets `problem` when the content is malformed.
 struct AssetLoader {
-    std::string typeName;                 // for messages, e.g. "Sprite"
+    std::string typeName;                 // for messages and manifests, e.g. "Sprite"
     std::vector<std::string> extensions;  // tried in order, e.g. {".json", ".png"}
-    std::function<std::shared_ptr<Object>(const std::filesystem::path& file,
-                                          const std::string& resourcePath, std::string& problem)>
-        load;
+    std::function<std::shared_ptr<Object>(const AssetSource& source, std::string& problem)> decode;
 };
 
 // Built-in resources: assets shipped in the application's resources folder
@@ -76,6 +90,11 @@ public:
 
     // Adds or replaces the loader of an asset type.
     static void RegisterLoader(std::type_index type, AssetLoader loader);
+    // The decoder table, shared with the package manager: the loader of a type, or of a type
+    // name; null when there is none.
+    static const AssetLoader* FindLoader(std::type_index type);
+    static const AssetLoader* FindLoader(std::string_view typeName,
+                                         std::type_index* type = nullptr);
 
 private:
     // Null on failure; logs unless `problem` is given, which then receives the text.
