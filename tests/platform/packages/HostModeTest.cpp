@@ -280,6 +280,23 @@ TEST_F(HostPackage, OfflineAndNothingMissingMeanNothingToFetch) {
     EXPECT_TRUE(downloader->Succeeded());
 }
 
+TEST_F(HostPackage, TheWebModeAsksTheMiniGameQueryFirst) {
+    auto miniGame = std::make_shared<ListQuery>();
+    miniGame->shipped = {built.Bundle("missing").fileName};
+    packages::InitializeParameters p = Host();
+    p.playMode = packages::PlayMode::Web;
+    p.miniGameQueryServices = miniGame;
+    FillCache();
+    auto package = Ready(p, "1.0.1");
+    // The mini-game host holds "missing"; the application ships "shipped"; "spoilt" is fetched.
+    auto downloader = package->CreateResourceDownloader(10, 0, 10);
+    EXPECT_EQ(downloader->TotalDownloadCount(), 1);
+    auto held = package->LoadRawFileSync(kMissing);
+    ASSERT_EQ(held->Status(), OperationStatus::Succeeded) << held->LastError();
+    EXPECT_EQ(held->GetRawFilePath(), Packaged() / "Main" / built.Bundle("missing").fileName);
+    EXPECT_FALSE(miniGame->asked.empty());
+}
+
 TEST_F(HostPackage, ClearingTheCacheKeepsOnlyWhatTheActiveManifestNames) {
     FillCache();
     auto package = Ready(Host(), "1.0.1");
