@@ -146,7 +146,8 @@ ExitCode Launcher::Run() {
         const bool secondsUp = options_.seconds && elapsed >= *options_.seconds;
         if (framesUp || secondsUp) {
             const std::string limit =
-                framesUp ? std::to_string(frames) + " frames" : SecondsText(*options_.seconds);
+                framesUp ? std::to_string(frames) + (frames == 1 ? " frame" : " frames")
+                         : SecondsText(*options_.seconds);
             stop = watch.HandedOver() ? Stop{ExitCode::Success, {}}
                                       : Stop{ExitCode::LimitBeforeHandOver,
                                              "stopped after " + limit + ", before the hand-over"};

@@ -81,29 +81,39 @@ TEST(LauncherCommandLine, AFolderWithoutResourcesCannotStart) {
         << run.err;
 }
 
-// The sample application with the stand-in boot sequence: the version screen comes up and the
-// frames run until the limit, which comes before any hand-over.
-TEST(LauncherRunning, ShowsTheVersionScreenAndStopsAtTheFrameLimit) {
+// The first frame raises the UI root and starts the boot sequence, which cannot have ended, let
+// alone handed over, by the end of that frame.
+TEST(LauncherRunning, StopsAtTheFrameLimitBeforeTheHandOver) {
     testsupport::TempFolder folder;
     const std::filesystem::path data = folder / "data";
     const LauncherRun run =
-        Launch({"--app", kSampleApp.string(), "--data", data.string(), "--frames", "12"});
+        Launch({"--app", kSampleApp.string(), "--data", data.string(), "--frames", "1"});
     EXPECT_EQ(run.exitCode, 5) << Describe(run);
-    EXPECT_NE(run.out.find("== version screen ==\n"), std::string::npos) << Describe(run);
-    EXPECT_NE(run.err.find("launcher: stopped after 12 frames, before the hand-over (exit code 5)"),
+    EXPECT_NE(run.err.find("launcher: stopped after 1 frame, before the hand-over (exit code 5)"),
               std::string::npos)
         << run.err;
     const std::string log = ReadWhole(data / "launcher.log");
     EXPECT_NE(log.find("[Launcher] start: application " + kSampleApp.string()), std::string::npos)
         << log;
-    EXPECT_NE(log.find("[Launcher] exit 5: stopped after 12 frames"), std::string::npos) << log;
+    EXPECT_NE(log.find("[Launcher] exit 5: stopped after 1 frame"), std::string::npos) << log;
 }
 
+TEST(LauncherRunning, ShowsTheVersionScreen) {
+    testsupport::TempFolder folder;
+    const LauncherRun run = Launch(
+        {"--app", kSampleApp.string(), "--data", (folder / "data").string(), "--frames", "8"});
+    EXPECT_NE(run.out.find("== version screen ==\n"), std::string::npos) << Describe(run);
+    EXPECT_EQ(run.exitCode, 5) << Describe(run);
+}
+
+// An application without its UI root template never starts a boot sequence: only the wall-time
+// limit ends the run.
 TEST(LauncherRunning, StopsAfterTheGivenWallTime) {
     testsupport::TempFolder folder;
+    std::filesystem::create_directories(folder / "app" / "resources");
     const auto start = std::chrono::steady_clock::now();
-    const LauncherRun run = Launch(
-        {"--app", kSampleApp.string(), "--data", (folder / "data").string(), "--seconds", "0.3"});
+    const LauncherRun run = Launch({"--app", (folder / "app").string(), "--data",
+                                    (folder / "data").string(), "--seconds", "0.3"});
     const double took =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(run.exitCode, 5) << Describe(run);
