@@ -18,14 +18,14 @@ struct DownloadItem {
     std::string fallbackUrl;  // tried when the main address fails on that try
     std::int64_t size = 0;    // expected size; a longer body is cut off and fails the file
     std::uint32_t crc = 0;
-    std::string sha256;       // lowercase hex
+    std::string sha256;            // lowercase hex
     std::filesystem::path target;  // final name in the cache; written only once verified
 };
 
 struct DownloadSettings {
-    int maxConcurrent = 100;  // files at once
-    int retries = 3;          // further tries per failed file
-    int timeoutSeconds = 60;  // per file try: no progress for this long, or the whole try
+    int maxConcurrent = 100;       // files at once
+    int retries = 3;               // further tries per failed file
+    int timeoutSeconds = 60;       // per file try: no progress for this long, or the whole try
     double backoffSeconds = 0.25;  // before a further try (doubling, at most 2 s)
 };
 
