@@ -24,7 +24,7 @@ TEST(HotfixSampleTest, SaysItRunsShowsItsPanelAndEndsTheApplicationAfterTwoSecon
     options.persistentDataFolder = folder.Path() / "data";
     engine::Engine engine(options);
 
-    CodeLoader::LoadModule("Hotfix.dll", testing::ReadBytes(HOTFIX_SAMPLE_MODULE));
+    CodeLoader::LoadModule("HotUpdate.dll", testing::ReadBytes(HOTFIX_SAMPLE_MODULE));
     const auto text = testing::ReadBytes(HOTFIX_SAMPLE_TEMPLATE);
     std::string problem;
     const auto view = engine::ViewTemplate::ParseText(
