@@ -100,6 +100,8 @@ std::string PackageCore::ReadPublicKey() {
 
 void PackageCore::Activate(ManifestFiles files) {
     active = std::move(files);
+    // Bundles in use stay with the loads holding them; new loads read the new version's files.
+    bundles.clear();
     assetIndex.clear();
     bundleIndex.clear();
     for (const AssetEntry& asset : active->manifest.assets) assetIndex[asset.location] = &asset;
