@@ -158,6 +158,27 @@ TEST(LauncherConsole, EntriesGoToStandardErrorAndTheLogFile) {
     EXPECT_NE(twice.find("[Launcher] start", log.size()), std::string::npos);
 }
 
+TEST(LauncherConsole, ColoursOnATerminalUnlessNoColorIsSet) {
+    testsupport::TempFolder folder;
+    std::filesystem::create_directories(folder / "app" / "resources");
+    LauncherInvocation invocation;
+    invocation.args = {
+        "--app", (folder / "app").string(), "--data", (folder / "data").string(), "--frames", "3"};
+    invocation.errOnTerminal = true;
+    invocation.env["NO_COLOR"] = std::nullopt;
+    const std::string red = "\033[31merror: UI template MainPackageRes/Prefabs/UIRoot";
+
+    const LauncherRun coloured = RunLauncher(invocation);
+    EXPECT_EQ(coloured.exitCode, 5) << Describe(coloured);
+    EXPECT_NE(coloured.err.find(red), std::string::npos) << coloured.err;
+
+    invocation.env["NO_COLOR"] = "1";
+    const LauncherRun plain = RunLauncher(invocation);
+    EXPECT_EQ(plain.err.find('\033'), std::string::npos) << plain.err;
+    EXPECT_NE(plain.err.find("error: UI template MainPackageRes/Prefabs/UIRoot"), std::string::npos)
+        << plain.err;
+}
+
 TEST(LauncherConsole, DataFolderDefaultsUnderTheUsersDataHome) {
     testsupport::TempFolder folder;
     LauncherInvocation invocation;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +41,13 @@ std::filesystem::path LauncherPath() {
 
 LauncherRun RunLauncher(const LauncherInvocation& invocation) {
     Pipe in, out, err;
+    if (invocation.errOnTerminal) {
+        // The terminal's controller end is read like the pipe's; the child writes to the other.
+        err.CloseRead();
+        err.CloseWrite();
+        if (::openpty(&err.fd[0], &err.fd[1], nullptr, nullptr, nullptr) != 0)
+            throw std::runtime_error("openpty failed");
+    }
     const std::string program = LauncherPath().string();
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), invocation.args.begin(), invocation.args.end());
@@ -64,6 +72,10 @@ LauncherRun RunLauncher(const LauncherInvocation& invocation) {
         }
         ::dup2(out.fd[1], STDOUT_FILENO);
         ::dup2(err.fd[1], STDERR_FILENO);
+        if (invocation.errOnTerminal) {
+            ::close(err.fd[0]);
+            ::close(err.fd[1]);
+        }
         ::execv(program.c_str(), rawArgv.data());
         ::_exit(127);
     }
@@ -102,6 +114,7 @@ LauncherRun RunLauncher(const LauncherInvocation& invocation) {
             if (n > 0) {
                 sinks[i]->append(chunk, static_cast<std::size_t>(n));
             } else if (n == 0 || errno != EINTR) {
+                // A terminal whose last writer has gone answers EIO rather than end of file.
                 fds[i].fd = -1;
                 --open;
             }
