@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/packages/format/CanonicalScan.h"
 #include "platform/packages/format/PathRules.h"
 
 namespace packages {
@@ -317,6 +318,14 @@ bool IsLowerHex(std::string_view text) {
     return true;
 }
 
+// fileName == BundleFileName(name, sha256), without making the string.
+bool IsBundleFileName(std::string_view fileName, std::string_view name, std::string_view sha256) {
+    constexpr std::string_view kSuffix = ".bundle";
+    return fileName.size() == name.size() + 1 + sha256.size() + kSuffix.size() &&
+           fileName.starts_with(name) && fileName[name.size()] == '_' &&
+           fileName.substr(name.size() + 1, sha256.size()) == sha256 && fileName.ends_with(kSuffix);
+}
+
 void Check(const Manifest& manifest, std::string_view source, std::string_view expectedPackage) {
     const auto fail = [&](const std::string& problem) {
         throw PackageFormatError(std::string(source) + ": " + problem);
@@ -331,20 +340,21 @@ void Check(const Manifest& manifest, std::string_view source, std::string_view e
 
     std::unordered_map<std::string_view, std::size_t> bundleIndex;
     bundleIndex.reserve(manifest.bundles.size());
+    // Messages are made only on failure: this runs over tens of thousands of entries.
     for (std::size_t i = 0; i < manifest.bundles.size(); ++i) {
         const BundleEntry& b = manifest.bundles[i];
-        const std::string where = "bundles[" + std::to_string(i) + "]";
+        const auto where = [i] { return "bundles[" + std::to_string(i) + "]"; };
         if (const std::string p = NameProblem(b.name); !p.empty())
-            fail(where + ": the bundle name " + Quoted(b.name) + " " + p);
+            fail(where() + ": the bundle name " + Quoted(b.name) + " " + p);
         if (b.sha256.size() != 64 || !IsLowerHex(b.sha256))
-            fail(where + " (" + b.name + "): sha256 " + Quoted(b.sha256.substr(0, 80)) +
+            fail(where() + " (" + b.name + "): sha256 " + Quoted(b.sha256.substr(0, 80)) +
                  " is not 64 lowercase hex digits");
-        if (b.fileName != BundleFileName(b.name, b.sha256))
-            fail(where + " (" + b.name + "): file name " + Quoted(b.fileName) +
+        if (!IsBundleFileName(b.fileName, b.name, b.sha256))
+            fail(where() + " (" + b.name + "): file name " + Quoted(b.fileName) +
                  " does not match its name and hash (expected " +
                  Quoted(BundleFileName(b.name, b.sha256)) + ")");
         if (!bundleIndex.emplace(b.name, i).second)
-            fail(where + ": bundle " + Quoted(b.name) + " appears more than once");
+            fail(where() + ": bundle " + Quoted(b.name) + " appears more than once");
     }
 
     // Dependencies name bundles and form no cycle (a load would never finish).
@@ -383,21 +393,34 @@ void Check(const Manifest& manifest, std::string_view source, std::string_view e
         }
     }
 
-    std::unordered_set<std::string_view> locations;
-    locations.reserve(manifest.assets.size());
+    // Locations are unique when they are strictly sorted, as the builder writes them; only
+    // manifests in another order need the set.
+    bool sorted = true;
+    const std::string* lastBundle = nullptr;
     for (std::size_t i = 0; i < manifest.assets.size(); ++i) {
         const AssetEntry& a = manifest.assets[i];
-        const std::string where = "assets[" + std::to_string(i) + "]";
+        const auto where = [i] { return "assets[" + std::to_string(i) + "]"; };
         if (const std::string p = RelativePathProblem(a.location); !p.empty())
-            fail(where + ": location " + Quoted(a.location) + " " + p);
+            fail(where() + ": location " + Quoted(a.location) + " " + p);
         if (const std::string p = NameProblem(a.type); !p.empty())
-            fail(where + " (" + a.location + "): type " + Quoted(a.type) + " " + p);
-        if (!bundleIndex.contains(a.bundle))
-            fail(where + " (" + a.location + "): bundle " + Quoted(a.bundle) + " names no bundle");
+            fail(where() + " (" + a.location + "): type " + Quoted(a.type) + " " + p);
+        if (lastBundle == nullptr || *lastBundle != a.bundle) {
+            if (!bundleIndex.contains(a.bundle))
+                fail(where() + " (" + a.location + "): bundle " + Quoted(a.bundle) +
+                     " names no bundle");
+            lastBundle = &a.bundle;
+        }
         if (const std::string p = RelativePathProblem(a.file); !p.empty())
-            fail(where + " (" + a.location + "): file " + Quoted(a.file) + " " + p);
-        if (!locations.insert(a.location).second)
-            fail(where + ": location " + Quoted(a.location) + " appears more than once");
+            fail(where() + " (" + a.location + "): file " + Quoted(a.file) + " " + p);
+        if (i > 0 && !(manifest.assets[i - 1].location < a.location)) sorted = false;
+    }
+    if (!sorted) {
+        std::unordered_set<std::string_view> locations;
+        locations.reserve(manifest.assets.size());
+        for (std::size_t i = 0; i < manifest.assets.size(); ++i)
+            if (!locations.insert(manifest.assets[i].location).second)
+                fail("assets[" + std::to_string(i) + "]: location " +
+                     Quoted(manifest.assets[i].location) + " appears more than once");
     }
 }
 
@@ -473,17 +496,22 @@ std::string WriteManifestJson(const Manifest& manifest) {
 
 Manifest ReadManifestJson(std::string_view json, std::string_view source,
                           std::string_view expectedPackage) {
-    ManifestReader reader(source);
-    try {
-        nlohmann::json::sax_parse(json.begin(), json.end(), &reader);
-    } catch (const PackageFormatError&) {
-        throw;
-    } catch (const std::exception& error) {
-        throw PackageFormatError(std::string(source) + ": not valid JSON: " + error.what());
+    // Manifests as written and signed take the fast path; the general parser reads everything
+    // else and says what is wrong with it.
+    std::optional<Manifest> manifest = ScanCanonicalManifest(json);
+    if (!manifest) {
+        ManifestReader reader(source);
+        try {
+            nlohmann::json::sax_parse(json.begin(), json.end(), &reader);
+        } catch (const PackageFormatError&) {
+            throw;
+        } catch (const std::exception& error) {
+            throw PackageFormatError(std::string(source) + ": not valid JSON: " + error.what());
+        }
+        manifest = reader.Take();
     }
-    Manifest manifest = reader.Take();
-    Check(manifest, source, expectedPackage);
-    return manifest;
+    Check(*manifest, source, expectedPackage);
+    return std::move(*manifest);
 }
 
 }  // namespace packages

@@ -8,18 +8,19 @@ std::string RelativePathProblem(std::string_view path) {
     if (path.empty()) return "is empty";
     if (path.front() == '/') return "is absolute";
     if (path.size() >= 2 && path[1] == ':') return "is absolute";
-    for (const char c : path) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) return "holds a control character";
-        if (c == '\\') return "holds a backslash";
-    }
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        const std::string_view part = path.substr(start, end - start);
+    // One pass: this runs over every location and entry name of large manifests.
+    std::size_t partStart = 0;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i < path.size()) {
+            const auto u = static_cast<unsigned char>(path[i]);
+            if (u < 0x20 || u == 0x7F) return "holds a control character";
+            if (u == '\\') return "holds a backslash";
+            if (u != '/') continue;
+        }
+        const std::string_view part = path.substr(partStart, i - partStart);
         if (part.empty()) return "has an empty part";
         if (part == "." || part == "..") return "has a '" + std::string(part) + "' part";
-        start = end + 1;
+        partStart = i + 1;
     }
     return {};
 }
