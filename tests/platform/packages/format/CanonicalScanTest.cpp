@@ -65,7 +65,7 @@ TEST(CanonicalScan, ReadsTheCanonicalFormAndNothingElse) {
 TEST(CanonicalScan, AcceptsOnlyWhatAGeneralParserReadsTheSame) {
     const std::string text = WriteManifestJson(Small());
     const std::string replacements =
-        std::string("\"\\0-9 x}],:{[e.\x01\x7F", 19) + "\xC3\xA4\xE4\xED\xF4\xFF\x80";
+        std::string("\"\\0-9 x}],:{[e.\x01\x7F") + "\xC3\xA4\xE4\xED\xF4\xFF\x80";
     int accepted = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::vector<std::string> variants = {text.substr(0, i) + text.substr(i + 1)};
