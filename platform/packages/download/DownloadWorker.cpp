@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 
 // How often the worker makes sure its scheduler still exists.
 constexpr auto kAliveCheck = std::chrono::milliseconds(250);
-constexpr int kCommitThreads = 4;
+constexpr int kCommitThreads = 16;
 
 struct FileJob {
     WorkerJob job;

@@ -13,6 +13,11 @@ namespace packages::detail {
 namespace {
 
 constexpr std::size_t kHashBlock = 1 << 20;
+// A part file becomes resumable (gets its meta record) once it holds this much: for less, starting
+// again costs no more than writing and removing the record would.
+constexpr std::int64_t kResumableFrom = 256 * 1024;
+// From this size on a file is hashed beside its transfer.
+constexpr std::int64_t kPipedFrom = 4 << 20;
 
 std::string Trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -30,7 +35,8 @@ bool SameName(std::string_view a, std::string_view b) {
 
 // Feeds the first `length` bytes of `path` to `digest`; false when the file is shorter or cannot be
 // read.
-bool HashPrefix(const std::filesystem::path& path, std::int64_t length, DigestBuilder& digest) {
+bool HashPrefix(const std::filesystem::path& path, std::int64_t length,
+                const std::function<void(std::span<const std::uint8_t>)>& digest) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     std::vector<std::uint8_t> buffer(kHashBlock);
@@ -44,7 +50,7 @@ bool HashPrefix(const std::filesystem::path& path, std::int64_t length, DigestBu
             ok = false;
             break;
         }
-        digest.Update(std::span(buffer.data(), static_cast<std::size_t>(n)));
+        digest(std::span(buffer.data(), static_cast<std::size_t>(n)));
         left -= n;
     }
     ::close(fd);
@@ -71,18 +77,11 @@ long WholeTryBound(const DownloadSettings& settings, std::int64_t size) {
 }  // namespace
 
 std::string CommitJob::Run() {
-    if (auto error = file->SyncAndClose(); !error.empty()) {
-        RemoveQuietly(part);
-        RemoveQuietly(meta);
-        return error;
-    }
-    if (auto error = CommitByRename(part, target); !error.empty()) {
-        RemoveQuietly(part);
-        RemoveQuietly(meta);
-        return error;
-    }
-    RemoveQuietly(meta);
-    return {};
+    std::string error = file->SyncAndClose();
+    if (error.empty()) error = CommitByRename(part, target);
+    if (!error.empty()) RemoveQuietly(part);
+    if (!meta.empty()) RemoveQuietly(meta);
+    return error;
 }
 
 FileTransfer::FileTransfer(const DownloadItem& item, std::string url,
@@ -106,12 +105,16 @@ std::optional<AttemptOutcome> FileTransfer::Prepare() {
 
     std::error_code missing;
     const auto partSize = static_cast<std::int64_t>(std::filesystem::file_size(part_, missing));
-    if (!missing) {
+    if (missing) {
+        std::error_code ignored;
+        if (std::filesystem::exists(meta_, ignored)) RemoveQuietly(meta_);
+    } else {
+        metaPresent_ = true;
         const auto meta = ReadPartMeta(meta_);
         const bool sameFile = meta && meta->size == item_.size && meta->sha256 == item_.sha256;
         if (partSize == item_.size) {
             // Killed between the last byte and the rename: the bytes decide, not the record.
-            if (HashPrefix(part_, partSize, digest_)) {
+            if (HashPrefix(part_, partSize, [this](auto bytes) { digest_.Update(bytes); })) {
                 written_ = partSize;
                 file_ = std::make_unique<OutputFile>();
                 if (auto error = file_->Open(part_, true); !error.empty())
@@ -202,8 +205,12 @@ std::size_t FileTransfer::OnBody(char* data, std::size_t size, std::size_t count
         transfer.Fail(AttemptEnd::CannotWrite, std::move(error), true);
         return 0;
     }
-    transfer.digest_.Update(chunk);
+    transfer.Hash(chunk);
     transfer.written_ += static_cast<std::int64_t>(bytes);
+    if (!transfer.resumable_ && !transfer.validator_.empty() &&
+        transfer.written_ >= kResumableFrom && transfer.written_ < transfer.item_.size &&
+        !transfer.MakeResumable())
+        return 0;
     if (transfer.onBytes_) transfer.onBytes_(transfer.written_);
     return bytes;
 }
@@ -239,30 +246,36 @@ bool FileTransfer::StartFresh() {
              true);
         return false;
     }
-    // The record goes first, so that a part file is never described by another answer's record.
-    RemoveQuietly(meta_);
+    // The old record goes first, so that a part file is never described by another answer's.
+    if (metaPresent_) RemoveQuietly(meta_);
+    metaPresent_ = false;
     resumeFrom_ = 0;
+    if (item_.size >= kPipedFrom) pipe_ = std::make_unique<DigestPipe>();
     file_ = std::make_unique<OutputFile>();
     if (auto error = file_->Open(part_, false); !error.empty()) {
         Fail(AttemptEnd::CannotWrite, std::move(error), true);
         return false;
     }
     // A weak tag may not be sent back in If-Range; the date serves then, if there is one.
-    std::string validator = etag_.starts_with("W/") ? std::string() : etag_;
-    if (validator.empty()) validator = lastModified_;
-    resumable_ = !validator.empty();
-    if (resumable_) {
-        if (auto error = WritePartMeta(meta_, PartMeta{item_.size, item_.sha256, validator});
-            !error.empty()) {
-            Fail(AttemptEnd::CannotWrite, std::move(error), true);
-            return false;
-        }
+    validator_ = etag_.starts_with("W/") ? std::string() : etag_;
+    if (validator_.empty()) validator_ = lastModified_;
+    return true;
+}
+
+bool FileTransfer::MakeResumable() {
+    resumable_ = true;
+    metaPresent_ = true;
+    if (auto error = WritePartMeta(meta_, PartMeta{item_.size, item_.sha256, validator_});
+        !error.empty()) {
+        Fail(AttemptEnd::CannotWrite, std::move(error), true);
+        return false;
     }
     return true;
 }
 
 bool FileTransfer::StartResumed() {
-    if (!HashPrefix(part_, resumeFrom_, digest_)) {
+    if (item_.size >= kPipedFrom) pipe_ = std::make_unique<DigestPipe>();
+    if (!HashPrefix(part_, resumeFrom_, [this](auto bytes) { Hash(bytes); })) {
         Fail(AttemptEnd::Failed, Described("the part file cannot be read back"), true);
         return false;
     }
@@ -272,6 +285,7 @@ bool FileTransfer::StartResumed() {
         return false;
     }
     resumable_ = true;
+    metaPresent_ = true;
     written_ = resumeFrom_;
     if (onBytes_) onBytes_(written_);
     return true;
@@ -285,17 +299,26 @@ void FileTransfer::Fail(AttemptEnd end, std::string error, bool dropPart) {
 void FileTransfer::DropPart() {
     if (file_) file_->Close();
     file_.reset();
-    RemoveQuietly(meta_);
+    if (metaPresent_) RemoveQuietly(meta_);
     RemoveQuietly(part_);
     resumable_ = false;
+    metaPresent_ = false;
 }
 
 std::string FileTransfer::Described(const std::string& what) const {
     return what + " (" + url_ + ")";
 }
 
+void FileTransfer::Hash(std::span<const std::uint8_t> bytes) {
+    if (pipe_)
+        pipe_->Update(bytes);
+    else
+        digest_.Update(bytes);
+}
+
 AttemptOutcome FileTransfer::Verify() {
-    const FileDigest got = digest_.Finish();
+    const FileDigest got = pipe_ ? pipe_->Finish() : digest_.Finish();
+    pipe_.reset();
     std::string problem;
     if (got.size != item_.size)
         problem = "size " + std::to_string(got.size) + " instead of " + std::to_string(item_.size);
@@ -322,7 +345,8 @@ AttemptOutcome FileTransfer::Finish(int code) {
 }
 
 CommitJob FileTransfer::TakeCommit() {
-    return CommitJob{std::move(file_), part_, meta_, item_.target};
+    return CommitJob{std::move(file_), part_, metaPresent_ ? meta_ : std::filesystem::path(),
+                     item_.target};
 }
 
 void FileTransfer::Abandon() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/packages/download/BatchDownload.h"
+#include "platform/packages/download/DigestPipe.h"
 #include "platform/packages/download/PartFile.h"
 #include "platform/packages/format/Digest.h"
 
@@ -29,7 +30,7 @@ struct AttemptOutcome {
 struct CommitJob {
     std::unique_ptr<OutputFile> file;  // open on the part file
     std::filesystem::path part;
-    std::filesystem::path meta;
+    std::filesystem::path meta;  // empty when none was written
     std::filesystem::path target;
     // Flushes and renames; "" when the target now holds the file.
     std::string Run();
@@ -65,9 +66,11 @@ private:
     bool Decide();
     bool StartFresh();
     bool StartResumed();
+    bool MakeResumable();
     void Fail(AttemptEnd end, std::string error, bool dropPart);
     void DropPart();
     AttemptOutcome Verify();
+    void Hash(std::span<const std::uint8_t> bytes);
     std::string Described(const std::string& what) const;
 
     const DownloadItem& item_;
@@ -90,11 +93,14 @@ private:
     std::string contentRange_;
 
     bool decided_ = false;
-    bool resumable_ = false;  // the part file's bytes are described by a meta record
+    bool resumable_ = false;    // the part file's bytes are described by a meta record
+    bool metaPresent_ = false;  // a meta record (maybe another answer's) may lie beside the part
+    std::string validator_;     // of this answer: a strong ETag, else Last-Modified
     std::optional<AttemptOutcome> failure_;
     std::unique_ptr<OutputFile> file_;
     std::int64_t written_ = 0;
     DigestBuilder digest_;
+    std::unique_ptr<DigestPipe> pipe_;  // large files only
 };
 
 }  // namespace packages::detail

@@ -96,6 +96,12 @@ std::string OutputFile::Open(const std::filesystem::path& path, bool append) {
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
     fd_ = ::open(path.c_str(), flags, 0644);
     if (fd_ < 0) return WriteErrorText(path, errno);
+    written_ = 0;
+    if (append) {
+        const off_t end = ::lseek(fd_, 0, SEEK_END);
+        written_ = end > 0 ? end : 0;
+    }
+    kicked_ = written_;
     return {};
 }
 
@@ -111,6 +117,13 @@ std::string OutputFile::Write(std::span<const std::uint8_t> bytes) {
         if (n == 0) return WriteErrorText(path_, ENOSPC);
         data += n;
         left -= static_cast<std::size_t>(n);
+        written_ += n;
+    }
+    // Start the disk on what is there so far, so that the flush before the rename finds little
+    // left to write (a large file would otherwise wait for all of it at the end).
+    if (written_ - kicked_ >= kWritebackStep) {
+        ::sync_file_range(fd_, kicked_, written_ - kicked_, SYNC_FILE_RANGE_WRITE);
+        kicked_ = written_;
     }
     return {};
 }

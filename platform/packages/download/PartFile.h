@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -51,8 +53,11 @@ public:
     const std::filesystem::path& Path() const { return path_; }
 
 private:
+    static constexpr off_t kWritebackStep = 8 << 20;
     std::filesystem::path path_;
     int fd_ = -1;
+    off_t written_ = 0;  // the file's length
+    off_t kicked_ = 0;   // written back from here on is not yet asked for
 };
 
 // Writes the meta record (no flush: a record lost or cut short only means starting again).

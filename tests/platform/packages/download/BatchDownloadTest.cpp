@@ -333,7 +333,7 @@ TEST_F(DownloadTest, AbortStopsPromptlyKeepsThePartFileAndRunsNoCallbacks) {
     Listen(batch);
     auto ended = batch.WaitForEnd();
     batch.Begin();
-    ASSERT_TRUE(testsupport::PumpUntil(frames, [&] { return host.BodyBytesSent() > (256 << 10); }));
+    ASSERT_TRUE(testsupport::PumpUntil(frames, [&] { return host.BodyBytesSent() > (1 << 20); }));
     testsupport::PumpFor(frames, 0.05);
     const auto before = heard.order.size();
     const auto started = std::chrono::steady_clock::now();

@@ -1,0 +1,250 @@
+// Host-mode download of package files against `curl --parallel --parallel-max 100` fetching the
+// same files from the same file host (a child process on 127.0.0.1) in the same run. Reported
+// per case: wall time of both and their ratio (ours includes verification and the flushes before
+// each rename), and the CPU time of both. The 1 GiB case runs only with --with-1gib.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/packages/download/BatchDownload.h"
+#include "platform/packages/format/Digest.h"
+#include "platform/tasks/ManualFrames.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double CpuSeconds(const rusage& usage) {
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double SelfCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return CpuSeconds(usage);
+}
+
+// A child process; its standard output on a pipe when asked.
+struct Child {
+    pid_t pid = -1;
+    int output = -1;
+
+    static Child Spawn(std::vector<std::string> args, bool readOutput) {
+        Child child;
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        int pipeEnds[2] = {-1, -1};
+        if (readOutput && pipe(pipeEnds) == 0) {
+            posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+            posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        } else {
+            // curl's parallel mode draws a progress meter even when told to be silent.
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        }
+        if (posix_spawnp(&child.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            child.pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        if (pipeEnds[1] >= 0) close(pipeEnds[1]);
+        child.output = pipeEnds[0];
+        return child;
+    }
+
+    std::string ReadLine() const {
+        std::string line;
+        char c = 0;
+        while (read(output, &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    }
+
+    // Exit code (or -1), and the child's CPU time.
+    int Wait(double* cpuSeconds = nullptr) {
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        pid = -1;
+        if (output >= 0) close(output);
+        output = -1;
+        if (cpuSeconds) *cpuSeconds = CpuSeconds(usage);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+bool HaveCurl() {
+    return std::system("curl --version > /dev/null 2>&1") == 0;
+}
+
+// The files on the host, their host and the places both clients write to.
+class Setup {
+public:
+    Setup(int count, std::int64_t size) {
+        root_ = fs::temp_directory_path() / ("gc-download-bench-" + std::to_string(getpid()));
+        fs::create_directories(root_ / "host");
+        std::mt19937_64 random(42);
+        std::vector<char> bytes(static_cast<std::size_t>(std::min<std::int64_t>(size, 8 << 20)));
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "file" + std::to_string(i) + ".bundle";
+            std::ofstream out(root_ / "host" / name, std::ios::binary);
+            for (std::int64_t written = 0; written < size;) {
+                for (auto& b : bytes) b = static_cast<char>(random());
+                const auto piece = std::min<std::int64_t>(size - written, bytes.size());
+                out.write(bytes.data(), piece);
+                written += piece;
+            }
+            out.close();
+            const auto digest = packages::DigestOfFile(root_ / "host" / name);
+            packages::DownloadItem item;
+            item.fileName = name;
+            item.size = digest.size;
+            item.crc = digest.crc;
+            item.sha256 = digest.sha256;
+            items_.push_back(item);
+        }
+        host_ = Child::Spawn({FILE_HOST_PATH, (root_ / "host").string()}, true);
+        url_ = host_.ReadLine();
+        for (auto& item : items_) {
+            item.mainUrl = url_ + item.fileName;
+            item.target = root_ / "ours" / item.fileName;
+        }
+    }
+
+    ~Setup() {
+        if (host_.pid > 0) {
+            kill(host_.pid, SIGTERM);
+            host_.Wait();
+        }
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    bool Ready() const { return !url_.empty(); }
+
+    // Wall seconds, or a negative number when the batch failed.
+    double RunOurs(double* cpuSeconds) {
+        fs::remove_all(root_ / "ours");
+        tasks::ManualFrames frames;
+        packages::DownloadSettings settings;
+        settings.maxConcurrent = 100;
+        const double cpuBefore = SelfCpuSeconds();
+        const auto start = Clock::now();
+        packages::BatchDownload batch(items_, settings);
+        batch.Begin();
+        while (batch.Status() == packages::BatchStatus::Running) {
+            frames.Step();
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        *cpuSeconds = SelfCpuSeconds() - cpuBefore;
+        return batch.Status() == packages::BatchStatus::Succeeded ? wall : -1;
+    }
+
+    double RunCurl(double* cpuSeconds) {
+        fs::remove_all(root_ / "curl");
+        fs::create_directories(root_ / "curl");
+        const auto config = root_ / "curl.config";
+        {
+            std::ofstream out(config);
+            for (const auto& item : items_)
+                out << "url = \"" << item.mainUrl << "\"\noutput = \""
+                    << (root_ / "curl" / item.fileName).string() << "\"\n";
+        }
+        const auto start = Clock::now();
+        Child curl = Child::Spawn({"curl", "--silent", "--fail", "--parallel", "--parallel-max",
+                                   "100", "--config", config.string()},
+                                  false);
+        const int code = curl.Wait(cpuSeconds);
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        return code == 0 ? wall : -1;
+    }
+
+private:
+    fs::path root_;
+    std::vector<packages::DownloadItem> items_;
+    Child host_;
+    std::string url_;
+};
+
+void BM_Download(benchmark::State& state, int count, std::int64_t size) {
+    if (!HaveCurl()) {
+        state.SkipWithError("curl is not installed: nothing to compare with");
+        return;
+    }
+    Setup setup(count, size);
+    if (!setup.Ready()) {
+        state.SkipWithError("the file host did not start");
+        return;
+    }
+    double ours = 0, curl = 0, oursCpu = 0, curlCpu = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        double cpuA = 0, cpuB = 0;
+        const double a = setup.RunOurs(&cpuA);
+        const double b = setup.RunCurl(&cpuB);
+        if (a < 0 || b < 0) {
+            state.SkipWithError(a < 0 ? "our download failed" : "curl failed");
+            return;
+        }
+        state.SetIterationTime(a);
+        ours += a;
+        curl += b;
+        oursCpu += cpuA;
+        curlCpu += cpuB;
+        ++runs;
+    }
+    state.counters["ours_s"] = ours / runs;
+    state.counters["curl_s"] = curl / runs;
+    state.counters["ratio"] = ours / curl;
+    state.counters["ours_cpu_s"] = oursCpu / runs;
+    state.counters["curl_cpu_s"] = curlCpu / runs;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * count * size);
+    std::printf("%d x %lld bytes: ours %.3f s (cpu %.3f s), curl %.3f s (cpu %.3f s), ratio %.2f\n",
+                count, static_cast<long long>(size), ours / runs, oursCpu / runs, curl / runs,
+                curlCpu / runs, ours / curl);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool large = false;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--with-1gib")
+            large = true;
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::RegisterBenchmark("Download/500x64KiB", BM_Download, 500, std::int64_t{64} << 10)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    if (large)
+        benchmark::RegisterBenchmark("Download/1x1GiB", BM_Download, 1, std::int64_t{1} << 30)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(2);
+    benchmark::Initialize(&restCount, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
