@@ -285,7 +285,8 @@ TEST_F(DownloadTest, FolderUnderARegularFileFailsWithAClearErrorAtOnce) {
 
 TEST_F(DownloadTest, ProgressArrivesInOrderAtMostOncePerFrame) {
     std::vector<DownloadItem> items;
-    for (int i = 0; i < 6; ++i) items.push_back(Hosted("f" + std::to_string(i), PatternBytes(400000)));
+    for (int i = 0; i < 6; ++i)
+        items.push_back(Hosted("f" + std::to_string(i), PatternBytes(400000)));
     HostBehaviour trickle;
     trickle.pieceBytes = 16 * 1024;
     trickle.pieceDelaySeconds = 0.002;
@@ -312,9 +313,8 @@ TEST_F(DownloadTest, ProgressArrivesInOrderAtMostOncePerFrame) {
     EXPECT_EQ(last.totalBytes, 6 * 400000);
     EXPECT_EQ(last.currentBytes, 6 * 400000);
     // Bytes grew while files streamed, not only as they completed.
-    EXPECT_TRUE(std::any_of(heard.progress.begin(), heard.progress.end(), [](const auto& p) {
-        return p.currentBytes % 400000 != 0;
-    }));
+    EXPECT_TRUE(std::any_of(heard.progress.begin(), heard.progress.end(),
+                            [](const auto& p) { return p.currentBytes % 400000 != 0; }));
     // Each file's start comes before the end; the end comes last, after the final progress.
     EXPECT_EQ(heard.order.back(), "over:true");
     EXPECT_EQ(heard.order[heard.order.size() - 2], "progress");

@@ -85,9 +85,9 @@ struct PackageHost::Impl {
                 file = it->second;
                 found = true;
             }
-            const bool applies = misbehaving.empty() || std::find(misbehaving.begin(),
-                                                                  misbehaving.end(),
-                                                                  request.path) != misbehaving.end();
+            const bool applies = misbehaving.empty() ||
+                                 std::find(misbehaving.begin(), misbehaving.end(), request.path) !=
+                                     misbehaving.end();
             if (applies) {
                 rules = behaviour;
                 if (behaviour.corruptAnswers > 0) {
@@ -113,10 +113,10 @@ struct PackageHost::Impl {
         }
         std::int64_t first = 0;
         long long asked = 0;
-        const bool rangeOk =
-            !seen.range.empty() && !rules.ignoreRanges &&
-            std::sscanf(seen.range.c_str(), "bytes=%lld-", &asked) == 1 && asked < file.size &&
-            (seen.ifRange.empty() || seen.ifRange == file.etag);
+        const bool rangeOk = !seen.range.empty() && !rules.ignoreRanges &&
+                             std::sscanf(seen.range.c_str(), "bytes=%lld-", &asked) == 1 &&
+                             asked < file.size &&
+                             (seen.ifRange.empty() || seen.ifRange == file.etag);
         if (rangeOk) {
             first = asked;
             response.status = 206;
@@ -175,10 +175,10 @@ PackageHost::PackageHost() : impl_(std::make_unique<Impl>()) {
     server.new_task_queue = [] { return new httplib::ThreadPool(128); };
     server.set_keep_alive_max_count(1000);
     server.set_keep_alive_timeout(2);
-    server.Get(".*", [impl = impl_.get()](const httplib::Request& request,
-                                          httplib::Response& response) {
-        impl->Serve(request, response);
-    });
+    server.Get(".*",
+               [impl = impl_.get()](const httplib::Request& request, httplib::Response& response) {
+                   impl->Serve(request, response);
+               });
     port_ = server.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the package host cannot bind to 127.0.0.1");
     impl_->thread = std::thread([impl = impl_.get()] { impl->server.listen_after_bind(); });

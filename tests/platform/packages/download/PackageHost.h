@@ -13,13 +13,13 @@ namespace testsupport {
 
 // How the host misbehaves. Changed at any moment; each request reads it when it arrives.
 struct HostBehaviour {
-    int failStatus = 0;            // answer every file request with this status
-    bool ignoreRanges = false;     // answer range requests with the whole file (200)
-    std::int64_t dropAfter = -1;   // close the connection after this many body bytes
-    int corruptAnswers = 0;        // this many coming answers have one byte flipped
-    std::int64_t extraBytes = 0;   // the body goes on this far past the file's end
-    bool chunked = false;          // no Content-Length
-    bool validator = true;         // send an ETag
+    int failStatus = 0;           // answer every file request with this status
+    bool ignoreRanges = false;    // answer range requests with the whole file (200)
+    std::int64_t dropAfter = -1;  // close the connection after this many body bytes
+    int corruptAnswers = 0;       // this many coming answers have one byte flipped
+    std::int64_t extraBytes = 0;  // the body goes on this far past the file's end
+    bool chunked = false;         // no Content-Length
+    bool validator = true;        // send an ETag
     std::int64_t pieceBytes = 64 * 1024;
     double pieceDelaySeconds = 0;  // pause before each piece: a trickling body
 };

@@ -1,7 +1,7 @@
 // Downloads in a child process: killed at any moment, or refused the disk space they need.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,12 +26,9 @@ class Probe {
 public:
     Probe(const DownloadItem& item, std::vector<std::string> extra,
           const std::filesystem::path& output) {
-        std::vector<std::string> args = {DOWNLOAD_PROBE_PATH,
-                                         item.mainUrl,
-                                         item.target.string(),
-                                         std::to_string(item.size),
-                                         std::to_string(item.crc),
-                                         item.sha256};
+        std::vector<std::string> args = {DOWNLOAD_PROBE_PATH,      item.mainUrl,
+                                         item.target.string(),     std::to_string(item.size),
+                                         std::to_string(item.crc), item.sha256};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& arg : args) argv.push_back(arg.data());
