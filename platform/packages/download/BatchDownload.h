@@ -62,7 +62,11 @@ public:
     // Starts (or, after Failed or Aborted, starts again with only the files still missing: files
     // already in place under their target count as done). No effect while Running or after
     // Succeeded.
+    // Needs the main thread's scheduler (tasks::Scheduler::Current()); engine::Exception without.
     void Begin();
+    // Stops the transfers at once and keeps resumable part files (those past their first 256 KiB,
+    // with a validator). No callback runs; WaitForEnd completes with Aborted. The engine's end
+    // stops a running batch the same way, but lets go of what waits on it instead of resuming it.
     void Abort();
     BatchStatus Status() const;
     // The end of the current attempt; completes on the main thread with the final status.
