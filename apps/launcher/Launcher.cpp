@@ -13,6 +13,7 @@
 #include "apps/launcher/StartupScreenPresenter.h"
 #include "boot/boot/Boot.h"
 #include "boot/config/GameConfig.h"
+#include "boot/sequence/BootSequence.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
@@ -101,7 +102,20 @@ ExitCode Launcher::Run() {
 
     StartupScreenPresenter screen(*terminal);
     DialogPresenter dialogs(*terminal, AnswerMode(options_, streams_));
-    BootWatch watch;
+    BootWatch watch(&BootSequence::IsRunning);
+    BootSequence::Install();
+    BootSequence::SetEndListener([&watch](BootSequence::Outcome outcome) {
+        switch (outcome) {
+            case BootSequence::Outcome::HandedOver:
+                return watch.SequenceEnded(BootWatch::End::HandedOver);
+            case BootSequence::Outcome::Ended:
+                return watch.SequenceEnded(BootWatch::End::Ended);
+            case BootSequence::Outcome::Failed:
+                return watch.SequenceEnded(BootWatch::End::Failed);
+            case BootSequence::Outcome::Refused:
+                return;  // the sequence that refused it still runs and will end on its own
+        }
+    });
 
     // The first scene: the boot object. GameConfig first, as the boot sequence finds it there,
     // then Boot, whose creation raises the UI root and, through the version screen, starts the
