@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/JsonLimits.h"
 #include "platform/engine/TextAsset.h"
 #include "platform/resources/Assets.h"
 #include "platform/resources/ViewTemplate.h"
@@ -36,11 +37,13 @@ bool ReadJson(const std::filesystem::path& file, const std::string& what, nlohma
         problem = what + ": cannot read " + file.string() + ".";
         return false;
     }
-    out = nlohmann::json::parse(text, nullptr, false);
-    if (out.is_discarded()) {
-        problem = what + ": not valid JSON.";
+    JsonReadProblem why;
+    std::optional<nlohmann::json> parsed = ReadJsonText(text, why);
+    if (!parsed) {
+        problem = what + ": " + (why.tooDeep ? why.text : "not valid JSON") + ".";
         return false;
     }
+    out = std::move(*parsed);
     return true;
 }
 

@@ -126,7 +126,18 @@ std::shared_ptr<Object> Resources::LoadAs(std::string_view path, std::type_index
             return fail(Level::Error, "Resources: the path \"" + std::string(path) +
                                           "\" is refused: it leads outside the resources folder.");
         std::string why;
-        std::shared_ptr<Object> asset = loader.load(file, key.path, why);
+        std::shared_ptr<Object> asset;
+        try {
+            asset = loader.load(file, key.path, why);
+        } catch (const std::exception& e) {
+            // A decoder that throws fails this load like any malformed content, so that no
+            // caller (an awaited asynchronous load included) is left without an answer.
+            asset = nullptr;
+            why = loader.typeName + " " + key.path + ": " + e.what() + ".";
+        } catch (...) {
+            asset = nullptr;
+            why = loader.typeName + " " + key.path + ": its loader failed.";
+        }
         if (!asset) return fail(Level::Error, why);
         cache.paths[asset.get()] = key.path;
         cache.assets[key] = asset;
