@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/JsonLimits.h"
+#include "platform/engine/PathParts.h"
 #include "platform/engine/TextAsset.h"
 #include "platform/resources/Assets.h"
 #include "platform/resources/ViewTemplate.h"
@@ -193,8 +194,8 @@ std::shared_ptr<Object> LoadFont(const std::filesystem::path& file, const std::s
     }
     const std::string name = doc["file"].get<std::string>();
     // The font file sits next to its descriptor; its name must not lead anywhere else.
-    if (name.empty() || name.find('/') != std::string::npos ||
-        name.find('\\') != std::string::npos || name == "." || name == "..") {
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        FindPathPartFault(name) != PathPartFault::None) {
         problem = what + ": 'file' must be a plain file name.";
         return nullptr;
     }
