@@ -37,9 +37,17 @@ function(gc_module name)
   set_property(GLOBAL APPEND PROPERTY GC_MODULES ${name})
 endfunction()
 
-# gc_test(<name> LABEL <label> SOURCES ... [DEPS ...]) — a GoogleTest suite run through CTest.
+# gc_test(<name> LABEL <label> [THREADED] SOURCES ... [DEPS ...]) — a GoogleTest suite run through
+# CTest. THREADED suites (work on more than one thread) are labelled "<label>-threaded"; the
+# ThreadSanitizer build runs them (`ctest -L threaded`).
 function(gc_test name)
-  cmake_parse_arguments(T "" "LABEL" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "THREADED" "LABEL" "SOURCES;DEPS" ${ARGN})
+  if(T_THREADED)
+    # One label (the discovered tests' properties take no lists); labels match as patterns, so
+    # `ctest -L platform` still selects these.
+    set(T_LABEL "${T_LABEL}-threaded")
+    set_property(GLOBAL APPEND PROPERTY GC_THREADED_TESTS ${name})
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gmock GTest::gtest_main)
@@ -72,4 +80,22 @@ function(gc_make_shared_library name)
   endforeach()
   target_link_options(${name} PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
   target_link_libraries(${name} PUBLIC ${modules})
+endfunction()
+
+# gc_fuzz(<name> SOURCES ... [DEPS ...]) — a libFuzzer target (GC_FUZZ builds only). Its folder's
+# corpus/ and regressions/ inputs are replayed once each as the CTest test <name>_replay.
+function(gc_fuzz name)
+  cmake_parse_arguments(F "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${F_DEPS})
+  target_compile_options(${name} PRIVATE ${GC_WARNINGS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  file(GLOB inputs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/corpus/*"
+       "${CMAKE_CURRENT_SOURCE_DIR}/regressions/*")
+  list(FILTER inputs EXCLUDE REGEX "/README[^/]*$")
+  list(SORT inputs)
+  # Files given by name are run once each; the target then exits with the first failure, if any.
+  add_test(NAME ${name}_replay COMMAND ${name} -rss_limit_mb=2048 ${inputs})
+  set_tests_properties(${name}_replay PROPERTIES LABELS fuzz TIMEOUT 300)
 endfunction()

@@ -80,7 +80,10 @@ struct CurveCodec {
                     throw engine::FieldValueError(where + "'" + name + "': " + e.what());
                 }
             }
-            for (const auto& [name, value] : key.items()) {
+            for (const auto& item : key.items()) {
+                // A plain reference, not a structured binding: Clang 14 cannot capture a binding
+                // in a lambda.
+                const std::string& name = item.key();
                 const bool known = std::any_of(std::begin(parts), std::end(parts),
                                                [&](const auto& p) { return name == p.first; });
                 if (!known) throw engine::FieldValueError(where + "unknown key '" + name + "'");
@@ -245,7 +248,8 @@ Registry BuildRegistry() {
     for (const Kind& k : table) {
         r.byName.emplace(k.name, &k);
         const std::shared_ptr<BaseTween> sample = k.make();
-        r.byType.emplace(typeid(*sample), &k);
+        const BaseTween& made = *sample;
+        r.byType.emplace(typeid(made), &k);
     }
     return r;
 }
@@ -305,7 +309,8 @@ std::shared_ptr<BaseTween> TweenDescriptionTypes::Read(const json& stored,
     const json& fields = stored["fields"];
     if (!fields.is_object())
         throw engine::FieldValueError("\"fields\" of '" + type + "' must be an object");
-    for (const auto& [key, value] : fields.items()) {
+    for (const auto& item : fields.items()) {
+        const std::string& key = item.key();
         const bool known = std::any_of(kind.fields.begin(), kind.fields.end(),
                                        [&](const DescriptionField& f) { return f.name == key; });
         if (!known)

@@ -6,6 +6,7 @@
 #include "platform/device/AppCodeBridge.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Exceptions.h"
+#include "platform/engine/PathParts.h"
 #include "platform/net/WebRequest.h"
 #include "platform/tasks/Awaitables.h"
 
@@ -26,7 +27,7 @@ fs::path AppDownLoadHelper::SavedPackagePath(std::string_view url) {
     const std::size_t slash = url.rfind('/');
     const std::string_view name = slash == std::string_view::npos ? url : url.substr(slash + 1);
     // "." and ".." would name the folder itself or its parent, never a package file inside it.
-    if (name.empty() || name == "." || name == "..")
+    if (engine::FindPathPartFault(name) != engine::PathPartFault::None)
         throw engine::ArgumentError("The download address names no file: \"" + std::string(url) +
                                     "\"");
     const fs::path& folder = engine::Application::PersistentDataPath();

@@ -13,6 +13,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/StoredSettings.h"
+#include "platform/net/DownloadFiles.h"
 
 namespace {
 
@@ -99,5 +100,7 @@ void Boot::OnClearAnswered(bool ok) {
     if (root) DeleteSandbox(*root);
     if (AssetsShutdown()) AssetsShutdown()();
     if (root) DeleteWorkingCopy(*root);
+    // Partial files of downloads that a killed run left behind (the application package).
+    if (root) net::RemoveStaleDownloadsIn(*root);
     Quit();
 }

@@ -6,6 +6,7 @@
 #include "boot/config/ConfigHelper.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Exceptions.h"
+#include "platform/engine/JsonLimits.h"
 #include "platform/resources/Assets.h"
 #include "platform/resources/Resources.h"
 
@@ -27,8 +28,9 @@ std::vector<Configuration::ConfigValue> ReadList(const nlohmann::json& json, con
         const bool valid = item.is_object() && key != item.end() && key->is_string() &&
                            (value == item.end() || value->is_string() || value->is_null());
         if (!valid) {
-            throw engine::FormatError(std::string("Configuration: an entry of \"") + field +
-                                      "\" is not {\"Key\": text, \"Value\": text}: " + item.dump());
+            throw engine::FormatError(
+                std::string("Configuration: an entry of \"") + field +
+                "\" is not {\"Key\": text, \"Value\": text}: " + engine::JsonPreview(item));
         }
         const bool hasValue = value != item.end() && value->is_string();
         list.push_back(
@@ -40,6 +42,9 @@ std::vector<Configuration::ConfigValue> ReadList(const nlohmann::json& json, con
 }  // namespace
 
 Configuration Configuration::FromJson(const nlohmann::json& json) {
+    if (engine::JsonDepth(json) > engine::kJsonDepthLimit)
+        throw engine::FormatError("Configuration: the JSON nests deeper than " +
+                                  std::to_string(engine::kJsonDepthLimit) + " levels");
     if (!json.is_object()) throw engine::FormatError("Configuration: expected a JSON object");
     Configuration configuration;
     configuration.editorConfig = ReadList(json, "editorConfig");

@@ -4,6 +4,7 @@
 
 #include "boot/settings/LanguageChoice.h"
 #include "platform/engine/Exceptions.h"
+#include "platform/engine/JsonLimits.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ std::string ReadText(const nlohmann::json& row, std::size_t index, const char* f
     const auto found = row.find(field);
     if (found == row.end() || found->is_null()) return {};
     if (!found->is_string())
-        throw engine::FormatError(Where(index, field) + " is not a text: " + found->dump());
+        throw engine::FormatError(Where(index, field) +
+                                  " is not a text: " + engine::JsonPreview(*found));
     return found->get<std::string>();
 }
 
@@ -37,7 +39,7 @@ int ReadKey(const nlohmann::json& row, std::size_t index) {
                                  found->get<std::int64_t>() <= std::numeric_limits<int>::max());
     if (!fits)
         throw engine::FormatError(Where(index, "Key") +
-                                  " is not a 32-bit integer: " + found->dump());
+                                  " is not a 32-bit integer: " + engine::JsonPreview(*found));
     return found->get<int>();
 }
 
@@ -86,20 +88,24 @@ LanguageType LanguageConfig::GetSystemLanguage() {
 }
 
 LanguageConfig LanguageConfig::FromJson(const nlohmann::json& json) {
+    if (engine::JsonDepth(json) > engine::kJsonDepthLimit)
+        throw engine::FormatError("LanguageConfig: the JSON nests deeper than " +
+                                  std::to_string(engine::kJsonDepthLimit) + " levels");
     if (!json.is_object())
-        throw engine::FormatError("LanguageConfig: expected a JSON object, got " + json.dump());
+        throw engine::FormatError("LanguageConfig: expected a JSON object, got " +
+                                  engine::JsonPreview(json));
     LanguageConfig table;
     const auto rows = json.find("languageConfig");
     if (rows == json.end() || rows->is_null()) return table;
     if (!rows->is_array())
         throw engine::FormatError("LanguageConfig: \"languageConfig\" is not a list: " +
-                                  rows->dump());
+                                  engine::JsonPreview(*rows));
     table.languageConfig.reserve(rows->size());
     for (std::size_t i = 0; i < rows->size(); ++i) {
         const nlohmann::json& row = (*rows)[i];
         if (!row.is_object())
             throw engine::FormatError("LanguageConfig: row " + std::to_string(i) +
-                                      " is not an object: " + row.dump());
+                                      " is not an object: " + engine::JsonPreview(row));
         table.languageConfig.push_back({ReadKey(row, i), ReadText(row, i, "Chinese"),
                                         ReadText(row, i, "English"),
                                         ReadText(row, i, "Traditional")});

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Exceptions.h"
+#include "platform/engine/JsonLimits.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ void Read(const nlohmann::json& json, const char* name, T& field) {
     if (found == json.end()) return;
     const auto wrongType = [&] {
         return engine::FormatError(std::string("BootConfig: field \"") + name +
-                                   "\" has the wrong type: " + found->dump());
+                                   "\" has the wrong type: " + engine::JsonPreview(*found));
     };
     try {
         if constexpr (std::is_enum_v<T>) {
@@ -51,8 +52,12 @@ void BootConfig::SetHostServerIP(const std::string& ip) {
 }
 
 BootConfig BootConfig::FromJson(const nlohmann::json& json) {
+    if (engine::JsonDepth(json) > engine::kJsonDepthLimit)
+        throw engine::FormatError("BootConfig: the JSON nests deeper than " +
+                                  std::to_string(engine::kJsonDepthLimit) + " levels");
     if (!json.is_object())
-        throw engine::FormatError("BootConfig: expected a JSON object, got " + json.dump());
+        throw engine::FormatError("BootConfig: expected a JSON object, got " +
+                                  engine::JsonPreview(json));
     BootConfig config;
     Read(json, "HostServerIP", config.HostServerIP);
     Read(json, "PlayMode", config.PlayMode);

@@ -71,7 +71,8 @@ void Loom::QueueOnMainThread(TAction taction, std::any tparam, float time) {
         return;
     }
     Action action = [taction = std::move(taction), tparam = std::move(tparam)] { taction(tparam); };
-    if (time <= 0.0f) {
+    // A delay that is not above 0 (NaN included, which compares false both ways) runs at once.
+    if (!(time > 0.0f)) {
         QueueAction(std::move(action));
         return;
     }

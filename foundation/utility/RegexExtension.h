@@ -3,7 +3,8 @@
 #include <string_view>
 
 // Regular-expression checks over UTF-8 texts (PCRE2: lazy quantifiers, named groups; \d, \w and \s
-// are Unicode classes). Compiled patterns are cached per thread.
+// are Unicode classes). The 64 patterns used last are kept compiled per thread. Matching runs
+// compiled to machine code with a step limit, so that no text stalls the calling thread.
 class RegexExtension {
 public:
     RegexExtension() = delete;

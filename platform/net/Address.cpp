@@ -9,6 +9,17 @@ bool IsSchemeChar(char c, bool first) {
     return letter || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
+// Digits only, at most 65535; an empty port is the scheme's default.
+bool IsPort(std::string_view port) {
+    unsigned long number = 0;
+    for (const char c : port) {
+        if (c < '0' || c > '9') return false;
+        number = number * 10 + static_cast<unsigned long>(c - '0');
+        if (number > 65535) return false;  // also keeps the sum from overflowing
+    }
+    return true;
+}
+
 }  // namespace
 
 bool IsAbsoluteAddress(std::string_view text) {
@@ -30,13 +41,11 @@ bool IsAbsoluteAddress(std::string_view text) {
         if (close == std::string_view::npos || close == 1) return false;
         const auto rest = host.substr(close + 1);
         host = host.substr(1, close - 1);
-        if (!rest.empty() && !rest.starts_with(':')) return false;
+        if (!rest.empty() && (!rest.starts_with(':') || !IsPort(rest.substr(1)))) return false;
     } else if (const auto colon = host.rfind(':'); colon != std::string_view::npos) {
         const auto port = host.substr(colon + 1);
         host = host.substr(0, colon);
-        for (const char c : port) {
-            if (c < '0' || c > '9') return false;
-        }
+        if (!IsPort(port)) return false;
     }
     return !host.empty();
 }

@@ -12,6 +12,7 @@
 
 #include "platform/net/HeaderList.h"
 #include "platform/net/TransferProgress.h"
+#include "platform/net/WebRequest.h"
 #include "platform/net/WebRequestResult.h"
 #include "platform/tasks/TaskCore.h"
 
@@ -42,7 +43,8 @@ struct RequestState {
     bool hasUploadBody = false;
     int timeoutSeconds = 0;
     std::filesystem::path downloadFile;
-    std::uint64_t schedulerId = 0;  // the scheduler that delivers the results
+    std::size_t maxBodyBytes = kDefaultMaxBodyBytes;  // for an answer kept in memory
+    std::uint64_t schedulerId = 0;                    // the scheduler that delivers the results
 
     // Written by the worker, read anywhere.
     std::atomic<std::uint64_t> downloaded{0};

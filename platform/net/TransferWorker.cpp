@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <set>
 #include <system_error>
 
+#include "platform/net/DownloadFiles.h"
 #include "platform/net/RequestState.h"
 #include "platform/net/TransferFailure.h"
+#include "platform/tasks/Scheduler.h"
 
 namespace net::detail {
 namespace {
@@ -18,12 +21,6 @@ std::string Trim(std::string_view text) {
     if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(" \t\r\n");
     return std::string(text.substr(first, last - first + 1));
-}
-
-std::filesystem::path TemporaryPathFor(const std::filesystem::path& target) {
-    static std::atomic<unsigned> counter{0};
-    auto name = target.filename().string() + "." + std::to_string(counter.fetch_add(1)) + ".part";
-    return target.parent_path() / name;
 }
 
 }  // namespace
@@ -39,6 +36,7 @@ struct Transfer {
     std::FILE* file = nullptr;
     bool destinationChosen = false;
     bool toFile = false;
+    bool tooLarge = false;  // an answer kept in memory passed the request's size limit
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -71,9 +69,9 @@ struct Transfer {
         destinationChosen = true;
         toFile = !state->downloadFile.empty() && CurrentStatus() < 400;
         if (!toFile) return true;
-        tempPath = TemporaryPathFor(state->downloadFile);
-        file = std::fopen(tempPath.c_str(), "wb");
-        if (!file) tempPath.clear();
+        const DownloadFile made = CreateDownloadFile(state->downloadFile);
+        tempPath = made.path;
+        file = made.file;
         return file != nullptr;
     }
 
@@ -82,6 +80,12 @@ struct Transfer {
         const size_t bytes = size * count;
         if (!transfer.destinationChosen && !transfer.ChooseDestination()) return 0;
         if (!transfer.toFile) {
+            // Counted as decoded: a small compressed answer may unpack to any size.
+            if (bytes > transfer.state->maxBodyBytes -
+                            std::min(transfer.state->maxBodyBytes, transfer.response.body.size())) {
+                transfer.tooLarge = true;
+                return 0;  // ends the transfer
+            }
             transfer.response.body.append(data, bytes);
             return bytes;
         }
@@ -148,7 +152,8 @@ struct Transfer {
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
         // A redirect may never lead to a local file.
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        // Only the encodings our servers use; each is decoded before the size limit counts it.
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
         if (s.timeoutSeconds > 0)
             curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(s.timeoutSeconds));
         if (s.method == "GET") {
@@ -180,9 +185,12 @@ struct Transfer {
     }
 
     void Finish(CURLcode code) {
-        CloseFile();
         response.status = easy ? CurrentStatus() : 0;
-        if (code != CURLE_OK) {
+        if (tooLarge) {
+            response.result = WebRequestResult::DataProcessingError;
+            response.error = "Received data exceeds the size limit";
+            response.body.clear();
+        } else if (code != CURLE_OK) {
             auto failure = DescribeTransferFailure(code);
             response.result = failure.result;
             response.error = std::move(failure.text);
@@ -194,6 +202,7 @@ struct Transfer {
             response.result = WebRequestResult::Success;
             if (!state->downloadFile.empty()) SaveDownload();
         }
+        CloseFile();
         DiscardTemporary();
         if (response.result == WebRequestResult::Success) state->succeeded = true;
         state->PostToMain([request = state, answer = std::move(response)]() mutable {
@@ -218,10 +227,25 @@ struct Transfer {
             response.error = "Cannot write downloaded data to file";
             return;
         }
-        CloseFile();
-        std::error_code error;
-        std::filesystem::rename(tempPath, state->downloadFile, error);
-        if (error) {
+        // On disk before the rename makes it the target, so that a power loss cannot leave an
+        // empty or partial file under the target's name.
+        const bool flushed = FlushAndClose(file);
+        file = nullptr;
+        if (!flushed) {
+            response.result = WebRequestResult::DataProcessingError;
+            response.error = "Cannot write downloaded data to file";
+            return;
+        }
+        // Nothing lands in the data folder of an engine that has ended meanwhile.
+        bool moved = false;
+        const bool engineRuns = tasks::Scheduler::RunWhileCurrent(
+            state->schedulerId, [&] { moved = MoveIntoPlace(tempPath, state->downloadFile); });
+        if (!engineRuns) {
+            response.result = WebRequestResult::ConnectionError;
+            response.error = "Request aborted";
+            return;
+        }
+        if (!moved) {
             response.result = WebRequestResult::DataProcessingError;
             response.error = "Cannot save downloaded file";
             return;
@@ -300,6 +324,13 @@ void TransferWorker::Abort(std::weak_ptr<RequestState> state) {
 }
 
 void TransferWorker::Begin(std::shared_ptr<RequestState> state) {
+    if (!state->downloadFile.empty()) {
+        // Left by downloads of this target that never ended; those running now are kept.
+        std::set<std::filesystem::path> inUse;
+        for (const auto& running : running_)
+            if (!running->tempPath.empty()) inUse.insert(running->tempPath.filename());
+        RemoveStaleDownloadFiles(state->downloadFile, inUse);
+    }
     auto transfer = std::make_unique<Transfer>();
     transfer->state = std::move(state);
     if (!transfer->Configure() ||
@@ -333,6 +364,14 @@ void TransferWorker::Run() {
             running_.erase(
                 found);  // removes any temporary file; the request posts nothing any more
         }
+
+        // An engine's end aborts its transfers (removing their temporary files): their results
+        // could go nowhere, and a finished download must not land in its data folder afterwards.
+        std::erase_if(running_, [multi](const std::unique_ptr<Transfer>& transfer) {
+            if (tasks::Scheduler::IsCurrent(transfer->state->schedulerId)) return false;
+            curl_multi_remove_handle(multi, transfer->easy);
+            return true;
+        });
 
         int stillRunning = 0;
         curl_multi_perform(multi, &stillRunning);

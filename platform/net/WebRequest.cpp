@@ -1,5 +1,8 @@
 #include "platform/net/WebRequest.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "platform/engine/Exceptions.h"
 #include "platform/net/RequestState.h"
 #include "platform/net/TransferWorker.h"
@@ -85,8 +88,36 @@ void WebRequest::RequireUnsent() const {
         throw engine::Exception("a web request cannot be changed once it is sent: " + state_->url);
 }
 
+namespace {
+
+bool IsTokenChar(unsigned char c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+    return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// A CR or LF would let the text go out as further header lines, so the header is refused
+// before anything is sent.
+void RequireSafeHeader(const std::string& name, const std::string& value) {
+    const bool nameOk = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return IsTokenChar(static_cast<unsigned char>(c));
+    });
+    if (!nameOk)
+        throw engine::ArgumentError("the request header name \"" + name +
+                                    "\" is refused: it must be a non-empty token");
+    const bool valueOk = std::none_of(value.begin(), value.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u < 0x20 && u != '\t') || u == 0x7F;
+    });
+    if (!valueOk)
+        throw engine::ArgumentError("the value of the request header \"" + name +
+                                    "\" is refused: it holds a control character");
+}
+
+}  // namespace
+
 void WebRequest::SetRequestHeader(std::string name, std::string value) {
     RequireUnsent();
+    RequireSafeHeader(name, value);
     auto& headers = state_->headers;
     std::erase_if(headers,
                   [&name](const auto& header) { return SameHeaderName(header.first, name); });
@@ -95,6 +126,7 @@ void WebRequest::SetRequestHeader(std::string name, std::string value) {
 
 void WebRequest::AddRequestHeader(std::string name, std::string value) {
     RequireUnsent();
+    RequireSafeHeader(name, value);
     state_->headers.emplace_back(std::move(name), std::move(value));
 }
 
@@ -112,6 +144,11 @@ void WebRequest::SetUploadBody(std::string bytes) {
 void WebRequest::SetDownloadFile(std::filesystem::path target) {
     RequireUnsent();
     state_->downloadFile = std::move(target);
+}
+
+void WebRequest::SetMaxBodyBytes(std::size_t bytes) {
+    RequireUnsent();
+    state_->maxBodyBytes = bytes;
 }
 
 void WebRequest::OnProgress(ProgressHandler handler) {
@@ -147,6 +184,9 @@ const HeaderList& WebRequest::RequestHeaders() const {
 }
 int WebRequest::Timeout() const {
     return state_->timeoutSeconds;
+}
+std::size_t WebRequest::MaxBodyBytes() const {
+    return state_->maxBodyBytes;
 }
 bool WebRequest::IsSent() const {
     return state_->sent;

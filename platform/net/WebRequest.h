@@ -22,6 +22,10 @@ namespace detail {
 struct RequestState;
 }
 
+// The most an answer kept in memory may hold, counted after decoding, unless a request sets
+// another limit.
+inline constexpr std::size_t kDefaultMaxBodyBytes = 16 * 1024 * 1024;
+
 // Awaiting a sent request from a task: resumes on the main thread once it has ended, with its
 // result.
 class SendOperation {
@@ -58,11 +62,21 @@ private:
 //                        from server", "Connection lost", or the transfer library's own description
 //                        for anything else
 //   DataProcessingError  "Cannot decode received data", "Cannot write downloaded data to file",
-//                        "Cannot save downloaded file"
+//                        "Cannot save downloaded file", "Received data exceeds the size limit"
 //
-// A download to a file writes to a temporary file beside the target and renames it over the target
-// only on success; on any failure the temporary file is removed and the target is left untouched.
-// The body of an HTTP error answer is kept in memory instead of being written to the file.
+// An answer kept in memory (any answer not downloaded to a file, and an HTTP error answer's body)
+// may hold at most MaxBodyBytes() once decoded; a longer one ends the transfer. Answers may come
+// gzip- or deflate-encoded, no other way. Header names must be tokens and values must hold no
+// control character but a tab: anything else is refused when it is set (engine::ArgumentError),
+// so that nothing reaches the server as extra headers.
+//
+// A download to a file writes to a temporary file beside the target, made exclusively under an
+// unpredictable name, and renames it over the target only on success, once it is on disk; on any
+// failure the temporary file is removed and the target is left untouched. Temporary files of
+// downloads that never ended (a killed process) are removed by the next download of the same
+// target. The body of an HTTP error answer is kept in memory instead of being written to the file.
+// When the engine whose scheduler delivers a request ends, its transfer is aborted, and a finished
+// download is no longer moved into place.
 class WebRequest {
 public:
     using ProgressHandler = std::function<void(const TransferProgress&)>;
@@ -85,6 +99,7 @@ public:
     void SetTimeout(int seconds);                                // whole request; 0 or less: none
     void SetUploadBody(std::string bytes);
     void SetDownloadFile(std::filesystem::path target);
+    void SetMaxBodyBytes(std::size_t bytes);
     void OnProgress(ProgressHandler handler);
     void OnComplete(CompletionHandler handler);
 
@@ -97,6 +112,7 @@ public:
     const std::string& Url() const;
     const HeaderList& RequestHeaders() const;
     int Timeout() const;
+    std::size_t MaxBodyBytes() const;
 
     bool IsSent() const;
     bool IsDone() const;  // ended (success, failure or aborted)

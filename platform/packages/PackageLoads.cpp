@@ -189,7 +189,15 @@ std::string PackageCore::Decode(LoadRecord& record, const AssetEntry& asset,
         return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
     };
     std::string problem;
-    std::shared_ptr<engine::Object> object = loader.decode(source, problem);
+    std::shared_ptr<engine::Object> object;
+    try {
+        object = loader.decode(source, problem);
+    } catch (const std::exception& e) {
+        // A decoder that throws fails this load like malformed content: every load ends.
+        return std::string("its decoder failed: ") + e.what();
+    } catch (...) {
+        return "its decoder failed";
+    }
     if (!object) return problem.empty() ? "the decoder refused it" : problem;
     record.objects.push_back(std::move(object));
     return {};

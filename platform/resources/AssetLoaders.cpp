@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/JsonLimits.h"
+#include "platform/engine/PathParts.h"
 #include "platform/engine/TextAsset.h"
 #include "platform/resources/Assets.h"
 #include "platform/resources/ViewTemplate.h"
@@ -27,11 +29,13 @@ std::string_view TextOf(std::span<const std::uint8_t> bytes) {
 // Parses JSON bytes; false with `problem` set when they are not JSON.
 bool ReadJson(std::span<const std::uint8_t> bytes, const std::string& what, nlohmann::json& out,
               std::string& problem) {
-    out = nlohmann::json::parse(TextOf(bytes), nullptr, false);
-    if (out.is_discarded()) {
-        problem = what + ": not valid JSON.";
+    JsonReadProblem why;
+    std::optional<nlohmann::json> parsed = ReadJsonText(TextOf(bytes), why);
+    if (!parsed) {
+        problem = what + ": " + (why.tooDeep ? why.text : "not valid JSON") + ".";
         return false;
     }
+    out = std::move(*parsed);
     return true;
 }
 
@@ -198,8 +202,8 @@ std::shared_ptr<Object> LoadFont(const AssetSource& source, std::string& problem
     }
     const std::string name = doc["file"].get<std::string>();
     // The font file sits next to its descriptor; its name must not lead anywhere else.
-    if (name.empty() || name.find('/') != std::string::npos ||
-        name.find('\\') != std::string::npos || name == "." || name == "..") {
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+        FindPathPartFault(name) != PathPartFault::None) {
         problem = what + ": 'file' must be a plain file name.";
         return nullptr;
     }

@@ -11,6 +11,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/PathParts.h"
 #include "platform/resources/AssetLoaders.h"
 #include "platform/tasks/Scheduler.h"
 
@@ -22,14 +23,17 @@ std::string ResourcePathProblem(std::string_view path) {
     if (path.find('\\') != std::string_view::npos) return "the path holds a backslash";
     if (path.front() == '/') return "absolute paths are not allowed";
     if (path.size() >= 2 && path[1] == ':') return "absolute paths are not allowed";
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        const std::string_view part = path.substr(start, end - start);
-        if (part.empty()) return "the path has an empty part";
-        if (part == "..") return "\"..\" is not allowed";
-        if (part == ".") return "\".\" parts are not allowed";
-        start = end + 1;
+    switch (FindPathPartFault(path)) {
+        case PathPartFault::None:
+            return {};
+        case PathPartFault::Empty:
+            return "the path is empty";
+        case PathPartFault::EmptyPart:
+            return "the path has an empty part";
+        case PathPartFault::DotDotPart:
+            return "\"..\" is not allowed";
+        case PathPartFault::DotPart:
+            return "\".\" parts are not allowed";
     }
     return {};
 }
@@ -72,17 +76,6 @@ Cache& TheCache() {
 std::map<std::type_index, AssetLoader>& Loaders() {
     static std::map<std::type_index, AssetLoader> loaders = BuiltInAssetLoaders();
     return loaders;
-}
-
-// Whether `file` (which exists) lies inside `folder` once links are followed.
-bool Inside(const std::filesystem::path& folder, const std::filesystem::path& file) {
-    std::error_code ec;
-    const auto root = std::filesystem::weakly_canonical(folder, ec);
-    if (ec) return false;
-    const auto target = std::filesystem::weakly_canonical(file, ec);
-    if (ec) return false;
-    const auto relative = target.lexically_relative(root);
-    return !relative.empty() && *relative.begin() != ".." && relative != ".";
 }
 
 bool ReadWhole(const std::filesystem::path& file, std::vector<std::uint8_t>& out) {
@@ -130,7 +123,7 @@ std::shared_ptr<Object> Resources::LoadAs(std::string_view path, std::type_index
         looked += (looked.empty() ? "" : ", ") + std::string(path) + ext;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) continue;
-        if (!Inside(folder, file))
+        if (!IsInsideFolder(folder, file))
             return fail(Level::Error, "Resources: the path \"" + std::string(path) +
                                           "\" is refused: it leads outside the resources folder.");
         std::vector<std::uint8_t> bytes;
@@ -147,7 +140,18 @@ std::shared_ptr<Object> Resources::LoadAs(std::string_view path, std::type_index
             return Ref<Object>(LoadAs(related, relatedType, &why).get());
         };
         std::string why;
-        std::shared_ptr<Object> asset = loader.decode(source, why);
+        std::shared_ptr<Object> asset;
+        try {
+            asset = loader.decode(source, why);
+        } catch (const std::exception& e) {
+            // A decoder that throws fails this load like any malformed content, so that no
+            // caller (an awaited asynchronous load included) is left without an answer.
+            asset = nullptr;
+            why = loader.typeName + " " + key.path + ": " + e.what() + ".";
+        } catch (...) {
+            asset = nullptr;
+            why = loader.typeName + " " + key.path + ": its loader failed.";
+        }
         if (!asset) return fail(Level::Error, why);
         cache.paths[asset.get()] = key.path;
         cache.assets[key] = asset;

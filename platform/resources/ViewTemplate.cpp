@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/JsonLimits.h"
 #include "platform/engine/TypeRegistry.h"
 #include "platform/resources/FieldRegistry.h"
 #include "platform/resources/TreeResolver.h"
@@ -199,14 +200,13 @@ std::shared_ptr<ViewTemplate> ViewTemplate::Parse(const std::string& source,
 
 std::shared_ptr<ViewTemplate> ViewTemplate::ParseText(const std::string& source,
                                                       std::string_view text, std::string& problem) {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        problem = "View template " + source + ": not valid JSON (" + e.what() + ").";
+    JsonReadProblem why;
+    const std::optional<nlohmann::json> doc = ReadJsonText(text, why);
+    if (!doc) {
+        problem = "View template " + source + ": " + why.text + ".";
         return nullptr;
     }
-    return Parse(source, doc, problem);
+    return Parse(source, *doc, problem);
 }
 
 }  // namespace engine

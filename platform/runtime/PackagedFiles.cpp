@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/PathParts.h"
 
 namespace engine {
 
@@ -27,14 +28,7 @@ bool PlainRelative(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
         path.find('\0') != std::string_view::npos)
         return false;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        const std::string_view part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        start = end + 1;
-    }
-    return true;
+    return FindPathPartFault(path) == PathPartFault::None;
 }
 
 // The regular file a relative path names inside the packaged folder, with every link resolved;
@@ -47,8 +41,7 @@ std::optional<fs::path> Resolve(std::string_view relativePath) {
     if (error) return std::nullopt;
     const fs::path file = fs::weakly_canonical(root / std::string(relativePath), error);
     if (error) return std::nullopt;
-    const fs::path inside = file.lexically_relative(root);
-    if (inside.empty() || *inside.begin() == "..") return std::nullopt;
+    if (!IsInsideFolder(root, file)) return std::nullopt;
     if (!fs::is_regular_file(file, error)) return std::nullopt;
     return file;
 }

@@ -99,6 +99,18 @@ bool Scheduler::PostTo(std::uint64_t id, std::function<void()> work) {
     return true;
 }
 
+bool Scheduler::IsCurrent(std::uint64_t id) {
+    std::lock_guard lock(g_currentMutex);
+    return g_current != nullptr && g_current->id_ == id;
+}
+
+bool Scheduler::RunWhileCurrent(std::uint64_t id, const std::function<void()>& step) {
+    std::lock_guard lock(g_currentMutex);
+    if (g_current == nullptr || g_current->id_ != id) return false;
+    if (step) step();
+    return true;
+}
+
 void Scheduler::Post(std::function<void()> work) {
     if (!work) return;
     std::lock_guard lock(state_->mutex);

@@ -37,6 +37,15 @@ public:
     // meant for an engine that has gone never lands in the next engine's frames.
     static bool PostTo(std::uint64_t id, std::function<void()> work);
 
+    // Any thread. Whether the scheduler `id` is the current one, i.e. its engine still runs.
+    static bool IsCurrent(std::uint64_t id);
+
+    // Any thread. Runs `step` at once, on the calling thread, while the scheduler `id` is the
+    // current one, as one step with respect to that scheduler's destruction: a worker finishing
+    // something for an engine cannot do so after the engine has ended. `step` must be short and
+    // must not use any scheduler. Whether it ran.
+    static bool RunWhileCurrent(std::uint64_t id, const std::function<void()>& step);
+
     // Main thread. Runs at the start of the next frame (never within the frame that queued it).
     void NextFrame(std::function<void()> work);
 

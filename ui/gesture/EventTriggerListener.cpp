@@ -93,6 +93,19 @@ void EventTriggerListener::OnMove(engine::AxisEventData& eventData) {
     onMove.Invoke(&Owner(), &eventData);
 }
 
+namespace {
+
+// Frame times are sums of frame steps such as 0.1 or 0.025, which binary doubles hold only
+// nearly: a span that has run its full length may read a few units in the last place short.
+// Far below any frame, so no span is reached a frame early either.
+constexpr double kClockSlack = 1e-9;
+
+bool SpanReached(double elapsed, double span) {
+    return elapsed >= span - kClockSlack;
+}
+
+}  // namespace
+
 // The state of each step is settled before its handlers run: a handler that throws (the frame loop
 // writes it to the console) must not leave a counted release behind to fire again every frame.
 void EventTriggerListener::Update() {
@@ -100,7 +113,7 @@ void EventTriggerListener::Update() {
     if (engine::Input::TouchCount() > 1) return;
 
     const double now = engine::Time::unscaledTime();
-    if (m_IsPointDown && now - m_CurrDownTime >= PRESS_TIME) {
+    if (m_IsPointDown && SpanReached(now - m_CurrDownTime, PRESS_TIME)) {
         m_IsPointDown = false;
         m_IsPress = true;
         m_CurrDownTime = 0.0;
@@ -109,7 +122,7 @@ void EventTriggerListener::Update() {
 
     if (m_ClickCount < 1) return;
 
-    if (m_IsEnableDoubleClick && now - m_CurrDownTime < DOUBLE_CLICK_TIME) {
+    if (m_IsEnableDoubleClick && !SpanReached(now - m_CurrDownTime, DOUBLE_CLICK_TIME)) {
         // A single release waits until the window of its press has passed.
         if (m_ClickCount < 2) return;
         const std::shared_ptr<engine::PointerEventData> data = std::move(m_OnUpEventData);
@@ -124,7 +137,8 @@ void EventTriggerListener::Update() {
         m_OnUpEventData.reset();
         m_ClickCount = 0;
         const engine::Object::InstanceId self = GetInstanceId();
-        const bool guardOpen = m_ClickInstance == self || now - m_CurrClickTime >= CLICK_TIME;
+        const bool guardOpen =
+            m_ClickInstance == self || SpanReached(now - m_CurrClickTime, CLICK_TIME);
         if (m_IsTryClick && !m_IsDraging && guardOpen) {
             m_CurrClickTime = now;
             m_ClickInstance = self;

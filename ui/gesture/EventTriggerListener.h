@@ -107,9 +107,10 @@ public:
     PointerHandle onScroll;
     AxisHandle onMove;
 
-    static constexpr float DOUBLE_CLICK_TIME = 0.2f;
-    static constexpr float CLICK_TIME = 0.1f;
-    static constexpr float PRESS_TIME = 0.5f;
+    // In seconds, as the frame clock (a double) counts them; each span is reached at its edge.
+    static constexpr double DOUBLE_CLICK_TIME = 0.2;
+    static constexpr double CLICK_TIME = 0.1;
+    static constexpr double PRESS_TIME = 0.5;
 
     bool IsPress() const { return m_IsPress; }
     bool IsEnableDoubleClick() const { return m_IsEnableDoubleClick; }

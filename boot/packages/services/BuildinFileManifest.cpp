@@ -5,6 +5,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Exceptions.h"
+#include "platform/engine/JsonLimits.h"
 #include "platform/resources/Assets.h"
 #include "platform/resources/Resources.h"
 
@@ -16,13 +17,16 @@ std::string Text(const nlohmann::json& item, const char* field) {
     const auto found = item.find(field);
     if (found == item.end() || !found->is_string())
         throw engine::FormatError(std::string("BuildinFileManifest: an element's \"") + field +
-                                  "\" is not a text: " + item.dump());
+                                  "\" is not a text: " + engine::JsonPreview(item));
     return found->get<std::string>();
 }
 
 }  // namespace
 
 BuildinFileManifest BuildinFileManifest::FromJson(const nlohmann::json& json) {
+    if (engine::JsonDepth(json) > engine::kJsonDepthLimit)
+        throw engine::FormatError("BuildinFileManifest: the JSON nests deeper than " +
+                                  std::to_string(engine::kJsonDepthLimit) + " levels");
     if (!json.is_object()) throw engine::FormatError("BuildinFileManifest: expected a JSON object");
     BuildinFileManifest manifest;
     const auto list = json.find("BuildinFiles");
@@ -33,7 +37,7 @@ BuildinFileManifest BuildinFileManifest::FromJson(const nlohmann::json& json) {
     for (const auto& item : *list) {
         if (!item.is_object())
             throw engine::FormatError("BuildinFileManifest: an element is not an object: " +
-                                      item.dump());
+                                      engine::JsonPreview(item));
         manifest.BuildinFiles.push_back(
             {Text(item, "PackageName"), Text(item, "FileName"), Text(item, "FileCRC32")});
     }

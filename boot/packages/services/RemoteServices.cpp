@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/engine/Exceptions.h"
+#include "platform/engine/PathParts.h"
 
 namespace {
 
@@ -15,15 +16,9 @@ std::string Problem(std::string_view name) {
         if (c == '\\') return "it holds a backslash";
         if (c == '?' || c == '#') return "it holds '?' or '#'";
     }
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = name.find('/', start);
-        const std::string_view part = name.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..")
-            return "it has an empty, \".\" or \"..\" part";
-        if (end == std::string_view::npos) return "";
-        start = end + 1;
-    }
+    if (engine::FindPathPartFault(name) != engine::PathPartFault::None)
+        return "it has an empty, \".\" or \"..\" part";
+    return "";
 }
 
 std::string Join(const std::string& host, const std::string& fileName) {

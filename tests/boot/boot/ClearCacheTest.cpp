@@ -57,6 +57,8 @@ protected:
         testsupport::WriteFile(data / "GameConfig.ini", "PlayMode=2\n");
         testsupport::WriteFile(data / "keep.bin", "mine");
         testsupport::WriteFile(outside / "precious.txt", "precious");
+        // A download that a killed run left half done.
+        testsupport::WriteFile(data / "game.apk.Q7x2Lm.part", "half");
     }
 
     // The settings as the next run would read them from disk.
@@ -102,6 +104,7 @@ TEST_F(ClearCacheTest, AsksInTheCurrentLanguageAndCancelChangesNothing) {
     EXPECT_EQ(engine::StoredSettings::GetInt("LanguageType", -1), 2);
     EXPECT_TRUE(fs::exists(data / "Sandbox" / "Main" / "main.bundle"));
     EXPECT_TRUE(fs::exists(data / "GameConfig.ini"));
+    EXPECT_TRUE(fs::exists(data / "game.apk.Q7x2Lm.part"));
     ExpectOutsideIntact();
 }
 
@@ -116,6 +119,7 @@ TEST_F(ClearCacheTest, OkDeletesTheStoredStateThenQuits) {
     EXPECT_TRUE(StoredSettingsEmptyOnDisk());
     EXPECT_FALSE(fs::exists(data / "Sandbox"));
     EXPECT_FALSE(fs::exists(data / "GameConfig.ini"));
+    EXPECT_FALSE(fs::exists(data / "game.apk.Q7x2Lm.part"));
     ExpectOutsideIntact();
     EXPECT_TRUE(env.Console().Messages(engine::LogKind::Error).empty());
 }

@@ -9,6 +9,7 @@
 #include "platform/tasks/MainThread.h"
 #include "platform/tasks/ManualFrames.h"
 #include "tests/boot/config/ConfigFixture.h"
+#include "tests/support/HostileJson.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/Pump.h"
 #include "tests/support/TempFolder.h"
@@ -276,3 +277,25 @@ TEST_F(GameConfigTest, AnAssetThatLeadsOutsideTheResourcesFolderIsRefused) {
 
 }  // namespace
 }  // namespace configtest
+
+namespace {
+
+// Hostile values: refused before anything prints them, and an error line quotes only a prefix.
+TEST(ConfigurationJson, DeepOrLongValuesGiveShortFormatErrors) {
+    try {
+        (void)Configuration::FromJson(testsupport::DeeplyNested("hostConfig"));
+        ADD_FAILURE() << "accepted";
+    } catch (const engine::FormatError& error) {
+        EXPECT_STREQ(error.what(), "Configuration: the JSON nests deeper than 512 levels");
+    }
+    try {
+        (void)Configuration::FromJson(nlohmann::json::object(
+            {{"hostConfig", nlohmann::json::array({testsupport::LongList("Key")})}}));
+        ADD_FAILURE() << "accepted";
+    } catch (const engine::FormatError& error) {
+        EXPECT_LT(std::string(error.what()).size(), 180u) << error.what();
+        EXPECT_TRUE(std::string(error.what()).ends_with("...")) << error.what();
+    }
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "platform/engine/StoredSettings.h"
 #include "platform/resources/Assets.h"
 #include "platform/resources/Resources.h"
+#include "tests/support/HostileJson.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -239,6 +240,28 @@ TEST(ShippedLanguageTable, HoldsEveryTextTheLauncherShows) {
         ASSERT_NE(row, table.chineseKeyDict.end());
         EXPECT_FALSE(row->second.English.empty());
         EXPECT_FALSE(row->second.Traditional.empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Hostile values: refused before anything prints them, and an error line quotes only a prefix.
+TEST(LanguageConfigJson, DeepOrLongValuesGiveShortFormatErrors) {
+    try {
+        (void)LanguageConfig::FromJson(testsupport::DeeplyNested("languageConfig"));
+        ADD_FAILURE() << "accepted";
+    } catch (const engine::FormatError& error) {
+        EXPECT_STREQ(error.what(), "LanguageConfig: the JSON nests deeper than 512 levels");
+    }
+    try {
+        (void)LanguageConfig::FromJson(nlohmann::json::object(
+            {{"languageConfig", nlohmann::json::array({testsupport::LongList("Chinese")})}}));
+        ADD_FAILURE() << "accepted";
+    } catch (const engine::FormatError& error) {
+        EXPECT_LT(std::string(error.what()).size(), 160u) << error.what();
+        EXPECT_TRUE(std::string(error.what()).ends_with("...")) << error.what();
     }
 }
 

@@ -140,6 +140,18 @@ TEST_F(HttpPostTest, AddressThatIsNotAbsoluteRaisesAndSendsNothing) {
     EXPECT_TRUE(Errors().empty());
 }
 
+TEST_F(HttpPostTest, CallerHeaderWithALineBreakRaisesAndSendsNothing) {
+    server.Route("/x", Reply::Text("ok"));
+    const WebGameInitor::HeaderDict headers = {{"X-Token", "abc\r\nX-Injected: 1"}};
+    bool called = false;
+    EXPECT_THROW(WebGameInitor::HttpPost(server.Url("/x"), &headers, nullptr,
+                                         [&called](int, std::string) { called = true; }),
+                 engine::ArgumentError);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(HttpPostTest, NullCallbackStillWritesTheLines) {
     server.Route("/gone", Reply::Status(404));
     const std::string refused =

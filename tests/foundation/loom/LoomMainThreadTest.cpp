@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <limits>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -175,6 +176,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"a", 0}, {"b", -1}, {"c", 0}, {"d", -0.0f}},
                   {0},
                   {{"a", "b", "c", "d"}}},
+        OrderCase{"NaNDelayIsImmediate",
+                  1.0,
+                  {{"a", std::numeric_limits<float>::quiet_NaN()}, {"b", 0}},
+                  {0},
+                  {{"a", "b"}}},
         OrderCase{"DelaysComeDueInTimeOrder",
                   1.0,
                   {{"late", 0.5f}, {"early", kQuarter}},

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "foundation/utility/RegexConst.h"
+#include "foundation/utility/detail/PatternCache.h"
 #include "platform/engine/Exceptions.h"
 
 namespace {
@@ -101,6 +103,62 @@ TEST(RegexExtension, PathologicalInputEndsAsNotJson) {
     std::string objects = "{";
     for (int i = 0; i < 3000; ++i) objects += "\"k\":\"v\" ,";
     EXPECT_FALSE(RegexExtension::IsJson(objects));
+}
+
+// Ordinary documents are JSON whatever their length, up to 1 MiB; the step limit only ends texts
+// that make the pattern backtrack without end (above).
+TEST(RegexExtension, OrdinaryJsonUpToOneMebibyteIsJson) {
+    std::string numbers = "[";
+    for (int i = 0; i < 3000; ++i) numbers += (i ? "," : "") + std::to_string(i % 10);
+    numbers += "]";
+    std::string members = "{";
+    for (int i = 0; i < 2000; ++i)
+        members += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    members += "}";
+    std::string records = "[";
+    while (records.size() < (1u << 20) - 64)
+        records += R"({"id": 12345, "name": "abcdef", "tags": [1, 2, 3]}, )";
+    records += "1]";
+    std::string ones = "[";
+    while (ones.size() < (1u << 20) - 2) ones += "1,";
+    ones += "1]";
+    for (const std::string* text : {&numbers, &members, &records, &ones}) {
+        EXPECT_TRUE(RegexExtension::IsJson(*text)) << text->size() << " bytes";
+    }
+}
+
+// Long texts that never match: the answers stay those of the pattern (the speed is measured in
+// bench/utility).
+TEST(RegexExtension, LongTextsKeepTheirAnswers) {
+    const std::string letters(100000, 'a');
+    EXPECT_FALSE(RegexExtension::IsRegexMatch(letters, RegexConst::password));
+    EXPECT_TRUE(RegexExtension::IsRegexMatch(letters + "1", RegexConst::password));
+    EXPECT_TRUE(RegexExtension::IsRegexMatch(letters + "!b2", RegexConst::password));
+    EXPECT_FALSE(RegexExtension::IsRegexMatch(letters + "@", RegexConst::email));
+    EXPECT_TRUE(RegexExtension::IsRegexMatch(letters + "@a.b", RegexConst::email));
+    EXPECT_FALSE(RegexExtension::IsRegexMatch(std::string(100000, '1') + "x", RegexConst::number));
+}
+
+TEST(PatternCache, KeepsTheMostRecentlyUsedUpToItsCapacity) {
+    utility_detail::PatternCache<int> cache(3);
+    for (int i = 0; i < 3; ++i) cache.Add("p" + std::to_string(i), std::make_unique<int>(i));
+    ASSERT_NE(cache.Find("p0"), nullptr);  // p0 is now the most recent, p1 the oldest
+    cache.Add("p3", std::make_unique<int>(3));
+    EXPECT_EQ(cache.Size(), 3u);
+    EXPECT_EQ(cache.Find("p1"), nullptr);
+    ASSERT_NE(cache.Find("p0"), nullptr);
+    EXPECT_EQ(*cache.Find("p0"), 0);
+    EXPECT_EQ(*cache.Find("p3"), 3);
+    for (int i = 10; i < 1000; ++i) cache.Add("p" + std::to_string(i), std::make_unique<int>(i));
+    EXPECT_EQ(cache.Size(), 3u);
+}
+
+TEST(RegexExtension, ManyDistinctPatternsStillAnswer) {
+    for (int i = 0; i < 500; ++i) {
+        const std::string digits = std::to_string(i);
+        EXPECT_TRUE(RegexExtension::IsRegexMatch("x" + digits + "y", "x" + digits + "y"));
+    }
+    EXPECT_TRUE(RegexExtension::IsRegexMatch("ab1", RegexConst::password));
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST_F(StoredSettingsFile, NumbersOutsideTheReadTypeGiveTheDefault) {
 }
 
 TEST_F(StoredSettingsFile, CorruptFileGivesOneErrorLineAndStartsEmpty) {
-    const char* contents[] = {"{not json", "[1, 2, 3]", "\"text\"", ""};
+    const char* contents[] = {"{not json", "[1, 2, 3]", "\"text\"", "", R"({"a": 1e400})"};
     for (const char* text : contents) {
         capture.Sink().Clear();
         std::filesystem::create_directories(path.parent_path());
@@ -116,6 +116,15 @@ TEST_F(StoredSettingsFile, CorruptFileGivesOneErrorLineAndStartsEmpty) {
         ASSERT_TRUE(s.Save());
         EXPECT_EQ(SettingsFile(path).GetInt("fresh"), 1);
     }
+}
+
+TEST_F(StoredSettingsFile, DeeplyNestedValueIsDroppedWithoutHarm) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::trunc)
+        << R"({"deep": )" << std::string(50000, '[') << std::string(50000, ']') << R"(, "n": 3})";
+    SettingsFile s(path);
+    EXPECT_FALSE(s.HasKey("deep"));
+    EXPECT_EQ(s.GetInt("n"), 3);
 }
 
 TEST_F(StoredSettingsFile, UnwritableFolderFailsWithAnErrorAndKeepsTheValues) {

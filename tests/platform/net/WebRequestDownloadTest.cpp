@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
+#include "platform/net/DownloadFiles.h"
 #include "platform/net/FileUrl.h"
 #include "tests/platform/net/NetFixture.h"
 
@@ -142,6 +148,74 @@ TEST_F(DownloadTest, FileAddressesReadLocalFiles) {
     Run(copy);
     EXPECT_EQ(copy.Result(), WebRequestResult::Success) << copy.Error();
     EXPECT_EQ(testsupport::ReadFile(folder / "copy.ini"), "a=1\nb=2\n");
+}
+
+// Temporary files left by downloads that never ended go with the next download of the same
+// target; an entry planted under a name the download might use is never written through.
+TEST_F(DownloadTest, NextDownloadRemovesStaleTemporariesAndWritesNoPlantedLink) {
+    server.Route("/t", Reply::Text("fresh"));
+    testsupport::TempFolder outside;
+    testsupport::WriteFile(outside / "victim.txt", "untouched");
+    testsupport::WriteFile(folder / "t.bin.Ab12Cd.part", "stale");
+    testsupport::WriteFile(folder / "other.bin.Ab12Cd.part", "another target's");
+    std::filesystem::create_symlink(outside / "victim.txt", folder / "t.bin.zz99ZZ.part");
+    for (int i = 0; i < 4; ++i)
+        std::filesystem::create_symlink(outside / "victim.txt",
+                                        folder / ("t.bin." + std::to_string(i) + ".part"));
+    auto request = WebRequest::Get(server.Url("/t"));
+    request.SetDownloadFile(folder / "t.bin");
+    Run(request);
+    ASSERT_EQ(request.Result(), WebRequestResult::Success) << request.Error();
+    EXPECT_EQ(testsupport::ReadFile(folder / "t.bin"), "fresh");
+    EXPECT_EQ(testsupport::ReadFile(outside / "victim.txt"), "untouched");
+    EXPECT_EQ(outside.Entries(), std::vector<std::string>{"victim.txt"});
+    EXPECT_EQ(folder.Entries(),
+              (std::vector<std::string>{"other.bin.Ab12Cd.part", "t.bin", "t.bin.0.part",
+                                        "t.bin.1.part", "t.bin.2.part", "t.bin.3.part"}));
+}
+
+TEST(DownloadFileNames, OnlyTheTemporaryPatternOfTheTargetMatches) {
+    const std::vector<std::tuple<std::string, std::string, bool>> cases = {
+        {"t.bin.Ab12Cd.part", "t.bin", true},
+        {"t.bin.Ab12Cd.part", "", true},
+        {"t.bin.Ab12Cd.part", "t", false},
+        {"t.bin.Ab12C.part", "t.bin", false},
+        {"t.bin.Ab12Cd_.part", "t.bin", false},
+        {"t.bin.Ab-2Cd.part", "t.bin", false},
+        {"t.bin.Ab12Cd.partx", "t.bin", false},
+        {".Ab12Cd.part", "", false},
+        {"t.bin", "t.bin", false},
+    };
+    for (const auto& [name, target, matches] : cases) {
+        EXPECT_EQ(net::detail::IsDownloadFileName(name, target), matches)
+            << name << " / " << target;
+    }
+}
+
+// A transfer whose engine has ended goes no further: its temporary file goes, and the finished
+// file never lands in the data folder.
+TEST(DownloadAfterEngineEnd, TransferIsAbortedAndNothingLands) {
+    tasks::SetMainThread();
+    testsupport::LocalHttpServer server;
+    testsupport::TempFolder folder;
+    Reply trickle = Reply::Bytes(256 * 1024);
+    trickle.chunkSize = 1024;
+    trickle.chunkDelaySeconds = 0.02;  // about 5 s in all
+    server.Route("/slow", trickle);
+    auto frames = std::make_unique<tasks::ManualFrames>();
+    auto request = WebRequest::Get(server.Url("/slow"));
+    request.SetDownloadFile(folder / "late.bin");
+    request.Send();
+    ASSERT_TRUE(
+        testsupport::PumpUntil(*frames, [&] { return request.Progress().downloadedBytes > 0; }));
+    ASSERT_FALSE(folder.Entries().empty());
+    frames.reset();  // the engine ends; the request object lives on
+    // Bounded only to turn a hang into a failure: the worker notices the end within a poll.
+    for (int i = 0; i < 1000 && !folder.Entries().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(folder.Entries().empty());
+    EXPECT_LT(request.Progress().downloadedBytes, 256u * 1024);
+    tasks::ClearMainThread();
 }
 
 TEST(FileUrl, EncodesEverythingOutsideTheSafeSet) {

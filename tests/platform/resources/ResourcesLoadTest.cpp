@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <stdexcept>
 
 #include "tests/platform/resources/ResourcesTestSupport.h"
 
@@ -192,7 +193,43 @@ INSTANTIATE_TEST_SUITE_P(
         BadAsset{"Ui/s.json", R"({"rect": [0, 0, 1, 1]})", "Ui/s",
                  "Sprite Ui/s: 'texture' must name a texture resource.", 2},
         BadAsset{"Fonts/f.json", R"({"file": "../../secret.ttf"})", "Fonts/f",
-                 "Font Fonts/f: 'file' must be a plain file name.", 3}));
+                 "Font Fonts/f: 'file' must be a plain file name.", 3},
+        BadAsset{"Configuration.json", R"({"a": 1e400})", "Configuration",
+                 "Settings asset Configuration: not valid JSON.", 0},
+        BadAsset{"Ui/t.json", R"({"width": 1e400, "height": 2})", "Ui/t",
+                 "Texture Ui/t: not valid JSON.", 1},
+        BadAsset{"Configuration.json", std::string(50000, '[') + std::string(50000, ']'),
+                 "Configuration", "Settings asset Configuration: it nests deeper than 512 levels.",
+                 0}));
+
+// A loader whose decoder throws: the load fails with one error line instead of throwing.
+class ThrowingAsset : public Object {};
+
+class ThrowingLoaderTest : public ResourcesTest {
+protected:
+    ThrowingLoaderTest() {
+        Resources::RegisterLoader(typeid(ThrowingAsset),
+                                  {"ThrowingAsset",
+                                   {".bin"},
+                                   [](const AssetSource&, std::string&) -> std::shared_ptr<Object> {
+                                       throw std::out_of_range("the decoder gave up");
+                                   }});
+        Put("Broken.bin", "x");
+    }
+};
+
+TEST_F(ThrowingLoaderTest, LoadFailsWithAnErrorLine) {
+    EXPECT_FALSE(Resources::Load<ThrowingAsset>("Broken"));
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"ThrowingAsset Broken: the decoder gave up."}));
+}
+
+TEST_F(ThrowingLoaderTest, AwaitedAsyncLoadCompletesEmpty) {
+    auto task = Resources::LoadAsync<ThrowingAsset>("Broken");
+    engine.Tick(0.016);
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_FALSE(task.Result());
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"ThrowingAsset Broken: the decoder gave up."}));
+}
 
 TEST_F(LoadTest, AsyncLoadCompletesOnALaterFrame) {
     Put("Text/a.txt", "A");

@@ -258,7 +258,12 @@ INSTANTIATE_TEST_SUITE_P(
             "MalformedJson", R"({"name": "X",)",
             "not valid JSON ([json.exception.parse_error.101] parse error at line 1, column 14: "
             "syntax error while parsing object key - unexpected end of input; expected string "
-            "literal)."}),
+            "literal)."},
+        BadTemplate{
+            "NumberBeyondDouble",
+            R"({"name": "X", "components": [{"type": "Probe", "fields": {"speed": 1e400}}]})",
+            "not valid JSON ([json.exception.out_of_range.406] number overflow parsing "
+            "'1e400')."}),
     [](const ::testing::TestParamInfo<BadTemplate>& info) { return info.param.label; });
 
 // Untrusted documents may nest without end; reading them must not run out of stack.

@@ -229,6 +229,47 @@ INSTANTIATE_TEST_SUITE_P(
                       GuardCase{"SameListenerWithinGuardIsDelivered", true, 1, true}),
     [](const ::testing::TestParamInfo<GuardCase>& info) { return std::string(info.param.name); });
 
+// At 10, 20 and 40 frames per second the spans end exactly on a frame, in steps that binary
+// doubles hold only nearly: the frame at the edge already counts.
+class FrameRateEdges : public GestureTest, public ::testing::WithParamInterface<int> {
+protected:
+    double Step() const { return 1.0 / GetParam(); }
+    int FramesIn(double seconds) const { return static_cast<int>(seconds * GetParam() + 0.5); }
+};
+
+TEST_P(FrameRateEdges, OtherListenerClickedExactlyAtTheGuardsEndIsDelivered) {
+    EventTriggerListener& a = Listen("a");
+    EventTriggerListener& b = Listen("b");
+    a.OnPointerDown(data);
+    a.OnPointerUp(data);
+    Frame(Step());  // a's click
+    for (int i = 1; i < FramesIn(EventTriggerListener::CLICK_TIME); ++i) Frame(Step());
+    b.OnPointerDown(data);
+    b.OnPointerUp(data);
+    Frame(Step());  // exactly CLICK_TIME after a's click
+    ASSERT_EQ(log.size(), 4u) << ::testing::PrintToString(log);
+    EXPECT_EQ(log[3].rfind("b:click@", 0), 0u) << log[3];
+}
+
+TEST_P(FrameRateEdges, SingleClickArrivesInTheFrameTheDoubleClickWindowEnds) {
+    EventTriggerListener& a = Listen("a");
+    a.SetIsEnableDoubleClick(true);
+    a.OnPointerDown(data);
+    a.OnPointerUp(data);
+    int frames = 0;
+    while (log.size() < 2 && frames < 100) {
+        Frame(Step());
+        ++frames;
+    }
+    EXPECT_EQ(frames, FramesIn(EventTriggerListener::DOUBLE_CLICK_TIME))
+        << ::testing::PrintToString(log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, FrameRateEdges, ::testing::Values(10, 20, 40, 60),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "fps";
+                         });
+
 using ProcessStartTest = uiparts_test::EngineFixture;
 
 TEST_F(ProcessStartTest, FirstClickWithinTheFirstTenthOfASecondIsDropped) {

@@ -14,6 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Exceptions.h"
 #include "platform/resources/Resources.h"
+#include "tests/support/HostileJson.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -192,6 +193,24 @@ TEST(BuildinFileManifest, ReadsTheThreeTextsOfEachElementInOrder) {
     EXPECT_TRUE(BuildinFileManifest().BuildinFiles.empty());
     EXPECT_TRUE(BuildinFileManifest::FromJson(nlohmann::json::parse(R"({"BuildinFiles": null})"))
                     .BuildinFiles.empty());
+}
+
+// Hostile values: refused before anything prints them, and an error line quotes only a prefix.
+TEST(BuildinFileManifest, DeepOrLongValuesGiveShortFormatErrors) {
+    try {
+        (void)BuildinFileManifest::FromJson(testsupport::DeeplyNested("BuildinFiles"));
+        ADD_FAILURE() << "accepted";
+    } catch (const engine::FormatError& error) {
+        EXPECT_STREQ(error.what(), "BuildinFileManifest: the JSON nests deeper than 512 levels");
+    }
+    try {
+        (void)BuildinFileManifest::FromJson(nlohmann::json::object(
+            {{"BuildinFiles", nlohmann::json::array({testsupport::LongList("PackageName")})}}));
+        ADD_FAILURE() << "accepted";
+    } catch (const engine::FormatError& error) {
+        EXPECT_LT(std::string(error.what()).size(), 160u) << error.what();
+        EXPECT_TRUE(std::string(error.what()).ends_with("...")) << error.what();
+    }
 }
 
 }  // namespace
