@@ -86,7 +86,11 @@ GuiContext::GuiContext()
     f.cjkFont = detail::BuildGuiFontAtlas(*io.Fonts, f.glyphRanges);
 
     if (Engine* engine = Engine::Current())
-        engine->State().Get<GuiPass>().afterPass = [this] { EndFrame(); };
+        engine->State().Get<GuiPass>().afterPass = [this] {
+            // A GUI pass in which nothing drew is an empty frame.
+            if (!frame_->open) frame_->last.clear();
+            EndFrame();
+        };
 }
 
 GuiContext::~GuiContext() {

@@ -39,18 +39,22 @@ protected:
 
     ScopedConsoleCapture capture;
     testsupport::TempFolder folder;
-    Engine engine{Options(folder)};
+    double clock = 0.0;  // the engine's real-time clock, advanced by Frame
+    Engine engine{Options(folder, &clock)};
     InputDriver input;
-    double clock = 0.0;
 
-    static EngineOptions Options(const testsupport::TempFolder& folder) {
+    static EngineOptions Options(const testsupport::TempFolder& folder, const double* clock) {
         EngineOptions o;
         o.applicationFolder = folder.Path() / "app";
         o.persistentDataFolder = folder.Path() / "data";
+        o.realtimeClock = [clock] { return *clock; };
         return o;
     }
 
-    void Frame(double dt = 1.0 / 60) { engine.Tick(dt); }
+    void Frame(double dt = 1.0 / 60) {
+        clock += dt;
+        engine.Tick(dt);
+    }
 
     Drawer& Draw(std::function<void()> draw) {
         Drawer& d = SceneObject::Create("gui").AddComponent<Drawer>();
