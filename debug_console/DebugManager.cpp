@@ -116,7 +116,25 @@ void DebugManager::MaxWindow(int) {
         case DebugType::Console:
             DebugConsole();
             break;
-        default:
+        case DebugType::Scene:
+            break;
+        case DebugType::Memory:
+            DebugMemory();
+            break;
+        case DebugType::DrawCall:
+            DebugDrawCall();
+            break;
+        case DebugType::System:
+            DebugSystem();
+            break;
+        case DebugType::Screen:
+            DebugScreen();
+            break;
+        case DebugType::Time:
+            DebugTime();
+            break;
+        case DebugType::Environment:
+            DebugProject();
             break;
     }
 }

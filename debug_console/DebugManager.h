@@ -18,6 +18,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/engine/math/Color.h"
 #include "platform/engine/math/Vector2.h"
+#include "platform/tasks/Task.h"
 #include "platform/ui/Rect.h"
 
 namespace DebugSystem {
@@ -91,6 +92,15 @@ public:
     void MaxWindow(int windowId);
     void DebugTitle();
     void DebugConsole();
+
+    void DebugMemory();
+    void DebugDrawCall();
+    void DebugSystem();
+    void DebugScreen();
+    void DebugTime();
+    void DebugProject();
+    // The screenshot routine: a warning that this platform takes none, then one frame.
+    tasks::Task<void> ScreenShot();
 
     void InitComponent();
     void RefreshObject();
