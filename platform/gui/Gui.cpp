@@ -40,10 +40,11 @@ Sizes Read(GuiOptions options) {
 
 // The frame to draw into, opened for this engine frame; null when no engine runs.
 GuiFrame* Open() {
-    GuiContext* context = GuiContext::Current();
-    if (!context) return nullptr;
-    context->EnsureFrame();
-    return &context->Frame();
+    Engine* engine = Engine::Current();
+    if (!engine) return nullptr;
+    GuiContext& context = engine->State().Get<GuiContext>();
+    context.EnsureFrame(engine->Clock().frameCount);
+    return &context.Frame();
 }
 
 // Controls drawn outside every window go into one transparent window over the screen.

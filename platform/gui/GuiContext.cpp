@@ -124,10 +124,16 @@ bool GuiContext::HasGlyph(char32_t codePoint) const {
 }
 
 void GuiContext::EnsureFrame() {
+    EnsureFrame(Time::frameCount());
+}
+
+void GuiContext::EnsureFrame(std::int64_t frameCount) {
     detail::GuiFrame& f = *frame_;
+    if (f.open && f.frameCount == frameCount) {
+        ImGui::SetCurrentContext(f.imgui);
+        return;
+    }
     ImGui::SetCurrentContext(f.imgui);
-    const std::int64_t frameCount = Time::frameCount();
-    if (f.open && f.frameCount == frameCount) return;
     if (f.open) EndFrame();
 
     ImGuiIO& io = ImGui::GetIO();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,8 @@ public:
 
     // Opens the frame for the current engine frame if it is not open yet.
     void EnsureFrame();
+    // The same, for the engine frame of that number.
+    void EnsureFrame(std::int64_t frameCount);
     // Closes an open frame: groups and windows left open are closed (with an error line).
     void EndFrame();
 
