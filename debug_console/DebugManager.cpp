@@ -117,6 +117,7 @@ void DebugManager::MaxWindow(int) {
             DebugConsole();
             break;
         case DebugType::Scene:
+            DebugScene();
             break;
         case DebugType::Memory:
             DebugMemory();

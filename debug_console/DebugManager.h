@@ -105,6 +105,12 @@ public:
     void InitComponent();
     void RefreshObject();
     void RefreshComponent();
+    void DebugScene();
+    void ShowObject();
+    void SceneObject();
+    void SelectObject(int index);
+    void ShowComponent();
+    void SelectComponent(int index);
 
 protected:
     void Awake() override;
