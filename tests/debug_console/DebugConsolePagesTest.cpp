@@ -59,7 +59,9 @@ TEST_F(PagesTest, TheMemoryPageShowsEachFigureWithItsExtremes) {
         EXPECT_GE(std::stoll(m[4]), figure) << text;
         EXPECT_EQ(std::stoll(m[3]), e.min);
         EXPECT_EQ(std::stoll(m[4]), e.max);
-        EXPECT_LT(e.min, 10000);
+        // First draw: both extremes are the figure, except that a minimum starts at 10000 MB.
+        EXPECT_EQ(e.min, std::min<std::int64_t>(figure, 10000)) << text;
+        EXPECT_EQ(e.max, figure) << text;
     }
     EXPECT_GT(manager->maxManagedUsedSize, 0) << "a running process has resident memory";
     Click(DebugConst::GarbageCollections);
