@@ -59,9 +59,10 @@ TEST_F(PagesTest, TheMemoryPageShowsEachFigureWithItsExtremes) {
         EXPECT_GE(std::stoll(m[4]), figure) << text;
         EXPECT_EQ(std::stoll(m[3]), e.min);
         EXPECT_EQ(std::stoll(m[4]), e.max);
-        // First draw: both extremes are the figure, except that a minimum starts at 10000 MB.
-        EXPECT_EQ(e.min, std::min<std::int64_t>(figure, 10000)) << text;
-        EXPECT_EQ(e.max, figure) << text;
+        // The page has been drawn a few frames: the extremes hold every figure seen, and a
+        // minimum starts at 10000 MB.
+        EXPECT_LE(e.min, std::min<std::int64_t>(figure, 10000)) << text;
+        EXPECT_GE(e.max, figure) << text;
     }
     EXPECT_GT(manager->maxManagedUsedSize, 0) << "a running process has resident memory";
     Click(DebugConst::GarbageCollections);
