@@ -141,10 +141,12 @@ template <std::size_t N>
 void VectorField(float* parts) {
     std::string shown[N];
     std::string typed[N];
+    Gui::BeginHorizontal();
     for (std::size_t i = 0; i < N; ++i) {
         shown[i] = DebugData::FloatText(parts[i]);
         typed[i] = Gui::TextField(shown[i], DebugData::TextField());
     }
+    Gui::EndHorizontal();
     bool same = true;
     for (std::size_t i = 0; i < N; ++i) same = same && typed[i] == shown[i];
     if (same) return;

@@ -9,6 +9,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "debug_console/Components/InspectorRegistry.h"
 #include "debug_console/DebugType.h"
 #include "debug_console/Interface/IDebugComponent.h"
 #include "debug_console/LogData.h"
@@ -32,8 +33,6 @@ public:
     // The log keeps at most this many entries; the oldest goes first. The counters still count
     // every captured entry.
     static constexpr std::size_t kMaxLogEntries = 10000;
-
-    using InspectorFactory = std::function<std::unique_ptr<Interface::IDebugComponent>()>;
 
     std::deque<LogData> logList;
     int logIndex = -1;
@@ -68,7 +67,7 @@ public:
     std::int64_t maxManagedHeapSize = 0;
     std::int64_t minManagedUsedSize = 10000;
     std::int64_t maxManagedUsedSize = 0;
-    std::map<std::type_index, InspectorFactory> typeDict;
+    InspectorTable typeDict;
     std::vector<std::shared_ptr<const engine::ComponentType>> typeList;
     std::vector<engine::Ref<engine::Component>> componentList;
     std::vector<engine::Ref<engine::Transform>> objectList;
@@ -120,6 +119,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The selected object's transform; null without a selection or once the object is destroyed.
+    engine::Transform* SelectedTransform() const;
+
     engine::Console::ListenerId listener_ = 0;
 };
 

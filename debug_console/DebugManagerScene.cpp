@@ -32,7 +32,9 @@ bool IsEngineType(const engine::ComponentType& type) {
 
 }  // namespace
 
-void DebugManager::InitComponent() {}
+void DebugManager::InitComponent() {
+    RegisterConsoleInspectors(typeDict);
+}
 
 void DebugManager::RefreshObject() {
     objectList.clear();
@@ -41,12 +43,15 @@ void DebugManager::RefreshObject() {
     objectIndex = -1;
 }
 
+engine::Transform* DebugManager::SelectedTransform() const {
+    if (objectIndex < 0 || objectIndex >= static_cast<int>(objectList.size())) return nullptr;
+    return objectList[static_cast<std::size_t>(objectIndex)].Get();
+}
+
 void DebugManager::RefreshComponent() {
     componentList.clear();
-    if (objectIndex != -1 && objectIndex < static_cast<int>(objectList.size())) {
-        if (engine::Transform* t = objectList[static_cast<std::size_t>(objectIndex)].Get())
-            for (engine::Component* c : t->Owner().Components()) componentList.emplace_back(c);
-    }
+    if (engine::Transform* t = SelectedTransform())
+        for (engine::Component* c : t->Owner().Components()) componentList.emplace_back(c);
     isAddComponent = false;
     componentIndex = -1;
     debugComponent.reset();
@@ -121,7 +126,8 @@ void DebugManager::SelectObject(int index) {
 void DebugManager::ShowComponent() {
     Gui::SetContentColor(Colors::White);
     Gui::BeginVertical(DebugData::Box(), {DebugData::SceneBox()});
-    const bool objectSelected = objectIndex != -1;
+    // A selected object that was destroyed since reads as no selection.
+    const bool objectSelected = SelectedTransform() != nullptr;
     if (objectSelected) {
         Gui::BeginHorizontal();
         isAddComponent = Gui::Toggle(isAddComponent, DebugConst::AddComponent, DebugData::Button(),
@@ -168,8 +174,7 @@ void DebugManager::ShowComponent() {
         for (const auto& type : typeList) {
             if (!type || type->name.empty()) continue;
             if (Gui::Button(ShortName(type->name), DebugData::Button(), {DebugData::HeightLow()})) {
-                if (engine::Transform* t = objectList[static_cast<std::size_t>(objectIndex)].Get())
-                    t->Owner().AddComponent(type->name);
+                SelectedTransform()->Owner().AddComponent(type->name);
                 isAddComponent = false;
                 RefreshComponent();
                 Gui::EndScrollView();

@@ -12,17 +12,6 @@ using engine::SceneObject;
 
 class SceneTest : public ConsoleTest {
 protected:
-    // The toggle of a list entry (a text field may show the same text).
-    void ClickEntry(std::string_view text) {
-        for (const engine::GuiControl& c : Context().LastFrame())
-            if (c.kind == engine::GuiControlKind::Toggle && c.text == text) {
-                Click(c);
-                Frame();
-                return;
-            }
-        ADD_FAILURE() << "no entry " << text;
-    }
-
     void SetUp() override {
         SceneObject& a = SceneObject::Create("Alpha");
         a.SetTag("Player");
@@ -50,7 +39,7 @@ TEST_F(SceneTest, ListsFiltersAndSelectsObjects) {
     EXPECT_NE(Context().Find("Tag: Player"), nullptr);
     EXPECT_NE(Context().Find("Layer: 5"), nullptr);
     ClickEntry("Transform");
-    EXPECT_NE(Context().Find("No Debug GUI!"), nullptr);
+    EXPECT_NE(Context().Find("Position:"), nullptr) << "the transform's inspector";
     ClickEntry("Alpha");
     EXPECT_EQ(manager->objectIndex, -1) << "pressing the selected object deselects it";
     EXPECT_TRUE(manager->componentList.empty());
@@ -67,6 +56,7 @@ TEST_F(SceneTest, AddsAndRemovesComponents) {
     Click(DebugConst::Search);
     Frame();
     Click("AlphaGroup");
+    EXPECT_TRUE(Errors().empty()) << "the column ends with its groups closed";
     Frame();
     SceneObject* alpha = SceneObject::Find("Alpha");
     ASSERT_NE(alpha, nullptr);
@@ -77,6 +67,7 @@ TEST_F(SceneTest, AddsAndRemovesComponents) {
 
     ClickEntry("AlphaGroup");
     Click(DebugConst::RemoveComponent);
+    EXPECT_TRUE(Errors().empty()) << "the column ends with its groups closed";
     Frame();
     Frame();
     EXPECT_EQ(alpha->GetComponent<engine::AlphaGroup>(), nullptr);
@@ -92,6 +83,55 @@ TEST_F(SceneTest, AddsAndRemovesComponents) {
     EXPECT_EQ(capture.Sink().Messages(engine::LogKind::Warning).back(),
               "不能销毁组件DebugManager!");
     EXPECT_NE(holder->GetComponent<DebugManager>(), nullptr);
+}
+
+TEST_F(SceneTest, ARefreshPressEndsThePageForThatPassAndTheNextShowsTheNewList) {
+    SceneObject::Create("Late");
+    Frame();
+    EXPECT_EQ(Context().Find("Late"), nullptr) << "the list is a snapshot";
+    const std::size_t before = manager->objectList.size();
+    ClickEntry("Alpha");
+
+    Click(DebugConst::Refresh);
+    EXPECT_EQ(manager->objectList.size(), before + 1);
+    EXPECT_EQ(manager->objectIndex, -1);
+    EXPECT_EQ(Context().Find("Alpha"), nullptr) << "nothing more of the page in that pass";
+    EXPECT_EQ(Context().Find(DebugConst::AddComponent), nullptr);
+    EXPECT_TRUE(Errors().empty()) << "every group it opened is closed";
+
+    Frame();
+    EXPECT_NE(Context().Find("Late"), nullptr);
+    EXPECT_NE(Context().Find("游戏物体数量 [" + std::to_string(before + 1) + "]"), nullptr);
+}
+
+TEST_F(SceneTest, ADestroyedSelectionReadsAsNoSelection) {
+    ClickEntry("Alpha");
+    ASSERT_NE(Context().Find(DebugConst::AddComponent), nullptr);
+    const std::size_t listed = manager->objectList.size();
+    engine::Object::Destroy(SceneObject::Find("Alpha"));
+    Frame();
+    Frame();
+    EXPECT_EQ(Context().Find("Alpha"), nullptr);
+    EXPECT_EQ(Context().FindContaining("Tag: "), nullptr);
+    EXPECT_EQ(Context().Find(DebugConst::AddComponent), nullptr) << "no object to add to";
+    EXPECT_EQ(Context().Find("Transform"), nullptr);
+    EXPECT_NE(Context().Find("游戏物体数量 [" + std::to_string(listed) + "]"), nullptr)
+        << "still counted until the next refresh";
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(SceneTest, RemovingTheSwitchHidesTheOverlay) {
+    manager->objectFilter = "Debugger";
+    Frame();
+    ClickEntry("Debugger");
+    ClickEntry("DebugComponent");
+    Click(DebugConst::RemoveComponent);
+    Frame();
+    Frame();
+    EXPECT_EQ(holder->GetComponent<DebugComponent>(), nullptr);
+    EXPECT_FALSE(manager->isDebug);
+    EXPECT_EQ(Context().Find(DebugConst::Debugger), nullptr);
+    EXPECT_NE(holder->GetComponent<DebugManager>(), nullptr) << "the console itself stays";
 }
 
 }  // namespace

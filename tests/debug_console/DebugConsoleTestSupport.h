@@ -35,6 +35,16 @@ protected:
         Click(tab);
         Frame();
     }
+    // Presses the toggle of a list entry (a text field may show the same text).
+    void ClickEntry(std::string_view text) {
+        for (const engine::GuiControl& c : Context().LastFrame())
+            if (c.kind == engine::GuiControlKind::Toggle && c.text == text) {
+                Click(c);
+                Frame();
+                return;
+            }
+        ADD_FAILURE() << "no entry " << text;
+    }
     std::string FpsText() const { return "FPS: " + std::to_string(manager->FPS); }
     int Rows(std::string_view part) {
         int n = 0;
