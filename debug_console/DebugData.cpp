@@ -112,11 +112,15 @@ std::optional<float> DebugData::ParseFloat(std::string_view text) {
         digits += c;
     }
     if (!anyDigit) return std::nullopt;
-    float value = 0.0f;
+    // Read as a double, then narrowed: a number too small for a float rounds to zero as a float
+    // parse would; one too large for it would be infinite and is refused. Only numbers beyond the
+    // double's own range are refused at both ends.
+    double value = 0.0;
     const char* end = digits.data() + digits.size();
     const auto [ptr, error] = std::from_chars(digits.data(), end, value);
-    if (error != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
-    return value;
+    if (error != std::errc() || ptr != end) return std::nullopt;
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(value);
 }
 
 int DebugData::IntField(int value) {
