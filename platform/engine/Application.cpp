@@ -1,5 +1,9 @@
 #include "platform/engine/Application.h"
 
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
 #include <cstdlib>
 
 #include "platform/engine/Engine.h"
@@ -61,6 +65,30 @@ bool Application::IsMobilePlatform() {
     const auto p = Platform();
     return p == RuntimePlatform::Android || p == RuntimePlatform::IPhone;
 }
+const std::string& Application::ProductName() {
+    return State().productName;
+}
+const std::string& Application::CompanyName() {
+    return State().companyName;
+}
+const std::string& Application::Identifier() {
+    return State().identifier;
+}
+std::string_view Application::EngineVersion() {
+    return "gameclient engine 1.0";
+}
+
+Application::Reachability Application::InternetReachability() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/sys/class/net", error)) {
+        if (entry.path().filename() == "lo") continue;
+        std::ifstream state(entry.path() / "operstate");
+        std::string word;
+        if (state >> word && word == "up") return Reachability::ViaLocalAreaNetwork;
+    }
+    return Reachability::NotReachable;
+}
+
 const std::string& Application::Version() {
     return State().version;
 }

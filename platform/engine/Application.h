@@ -46,6 +46,9 @@ struct ApplicationState {
     std::filesystem::path packagedFilesFolder;
     std::filesystem::path resourcesFolder;
     SystemLanguage language = SystemLanguage::English;
+    std::string productName = "gameclient";
+    std::string companyName = "gameclient";
+    std::string identifier = "org.gameclient.app";
     bool quitRequested = false;
     std::vector<std::string> openedUrls;
     std::function<void(const std::string&)> openUrlHook;
@@ -76,6 +79,18 @@ public:
     static const std::filesystem::path& PersistentDataPath();
     static const std::filesystem::path& PackagedFilesPath();
     static const std::filesystem::path& ResourcesPath();
+
+    static const std::string& ProductName();
+    static const std::string& CompanyName();
+    // The application's identifier (package name).
+    static const std::string& Identifier();
+    // The engine's name and version, for about boxes and reports.
+    static std::string_view EngineVersion();
+
+    enum class Reachability { NotReachable, ViaCarrierDataNetwork, ViaLocalAreaNetwork };
+    // Whether the network can be reached, from the host's interfaces: a wired or wireless
+    // interface (other than loopback) that is up counts as the local-area network.
+    static Reachability InternetReachability();
 
     static SystemLanguage Language();
     static void SetLanguage(SystemLanguage language);

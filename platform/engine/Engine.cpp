@@ -8,6 +8,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Exceptions.h"
+#include "platform/engine/GuiPass.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/StoredSettings.h"
 #include "platform/engine/detail/Lifecycle.h"
@@ -219,6 +220,13 @@ void Engine::Tick(double unscaledDelta) {
     RunPass([&](Component& c) {
         if (ready(c)) Lifecycle::CallOnGui(c);
     });
+    if (GuiPass* gui = state_.Find<GuiPass>(); gui && gui->afterPass) {
+        try {
+            gui->afterPass();
+        } catch (...) {
+            Console::Exception(DescribeCurrentException());
+        }
+    }
 
     // End-of-frame destroys; destroys queued by these callbacks are carried out in the same frame.
     while (!destroyQueue_.empty()) {

@@ -54,7 +54,8 @@ public:
     // One frame with the given unscaled delta (negative counts as zero):
     //   clocks; scheduler RunFrame(scaled, unscaled); console DeliverPending; Start for components
     //   enabled since the last frame; fixed steps (FixedUpdate) covering the scaled delta; Update;
-    //   LateUpdate; the GUI pass (OnGui); the destroys queued by Object::Destroy.
+    //   LateUpdate; the GUI pass (OnGui) and what closes it (GuiPass); the destroys queued by
+    //   Object::Destroy.
     void Tick(double unscaledDelta);
 
     // Runs frames on the wall clock at Application::TargetFrameRate until Application::Quit().

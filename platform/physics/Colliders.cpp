@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/physics/CharacterBody.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/resources/Fields.h"
 
 namespace engine {
@@ -32,10 +34,29 @@ bool RegisterPhysicsTypes() {
     static const bool registered = [] {
         bool ok = RegisterComponentType<BoxCollider>(
             "BoxCollider",
-            {Field("center", &BoxCollider::center), Field("size", &BoxCollider::size)});
+            {Field("isTrigger", &BoxCollider::isTrigger), Field("center", &BoxCollider::center),
+             Field("size", &BoxCollider::size)});
         ok &= RegisterComponentType<SphereCollider>(
             "SphereCollider",
-            {Field("center", &SphereCollider::center), Field("radius", &SphereCollider::radius)});
+            {Field("isTrigger", &SphereCollider::isTrigger),
+             Field("center", &SphereCollider::center), Field("radius", &SphereCollider::radius)});
+        ok &= RegisterComponentType<CapsuleCollider>(
+            "CapsuleCollider",
+            {Field("isTrigger", &CapsuleCollider::isTrigger),
+             Field("center", &CapsuleCollider::center), Field("radius", &CapsuleCollider::radius),
+             Field("height", &CapsuleCollider::height),
+             Field("direction", &CapsuleCollider::direction)});
+        ok &= RegisterComponentType<MeshCollider>(
+            "MeshCollider",
+            {Field("isTrigger", &MeshCollider::isTrigger), Field("convex", &MeshCollider::convex)});
+        ok &= RegisterComponentType<CharacterBody>(
+            "CharacterBody",
+            {Field("isTrigger", &CharacterBody::isTrigger), Field("center", &CharacterBody::center),
+             Field("height", &CharacterBody::height), Field("radius", &CharacterBody::radius)});
+        ok &= RegisterComponentType<PhysicsBody>("PhysicsBody",
+                                                 {Field("useGravity", &PhysicsBody::useGravity),
+                                                  Field("kinematic", &PhysicsBody::kinematic),
+                                                  Field("velocity", &PhysicsBody::velocity)});
         return ok;
     }();
     return registered;

@@ -15,9 +15,14 @@ constexpr bool LayerInMask(int layer, std::uint32_t mask) {
 }
 
 // A solid shape that scene queries hit, placed by its object's transform and filtered by its
-// object's layer. Only colliders that are enabled on active objects take part. Main thread only.
+// object's layer. Only colliders that are enabled on active objects take part; of the shapes, the
+// queries know boxes and spheres so far, the others carry their data for tools and stored scenes.
+// Main thread only.
 class Collider : public Component {
 public:
+    // A trigger reports overlaps instead of stopping bodies; queries hit it like any collider.
+    bool isTrigger = false;
+
     // Every collider taking part in queries now, in the order they were enabled. Valid for the
     // current call.
     static const std::vector<Collider*>& Enabled();
@@ -42,7 +47,23 @@ public:
     float radius = 0.5f;
 };
 
-// Registers "BoxCollider" and "SphereCollider" with their fields so that templates can carry them.
+// A capsule along one local axis (`direction`: 0 x, 1 y, 2 z) around `center`: a cylinder of
+// `radius` closed by two half spheres, `height` long from end to end.
+class CapsuleCollider : public Collider {
+public:
+    Vector3 center;
+    float radius = 0.5f;
+    float height = 2.0f;
+    int direction = 1;
+};
+
+// The shape of the object's mesh; `convex` stands for its convex hull instead.
+class MeshCollider : public Collider {
+public:
+    bool convex = false;
+};
+
+// Registers the collider and body types with their fields so that templates can carry them.
 // Runs by itself when the program starts; calling it again does nothing. True when registered.
 bool RegisterPhysicsTypes();
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <set>
+#include <string>
 
 #include "platform/engine/Time.h"
 
@@ -25,12 +26,14 @@ enum class EventKind {
     Axis,
     Submit,
     Cancel,
+    Text,
 };
 
 struct PendingEvent {
     EventKind kind;
     int id = 0;
     Vector2 value;
+    std::string text;
 };
 
 constexpr int kButtons = 3;
@@ -45,6 +48,7 @@ struct InputState {
     Vector2 scroll;
     Vector2 axis;
     bool submit = false, cancel = false;
+    std::string text;
     bool mouseUsed = false;
     std::vector<PendingEvent> pending;
 };
@@ -78,6 +82,7 @@ void BeginFrame(InputState& s) {
     s.up.fill(false);
     s.scroll = {};
     s.submit = s.cancel = false;
+    s.text.clear();
 
     std::set<int> blockedFingers;
     std::array<bool, kButtons> buttonChanged{};
@@ -149,6 +154,9 @@ void BeginFrame(InputState& s) {
             case EventKind::Cancel:
                 s.cancel = true;
                 break;
+            case EventKind::Text:
+                s.text += e.text;
+                break;
         }
     }
     s.pending = std::move(later);
@@ -171,13 +179,13 @@ InputState& Current() {
     return s;
 }
 
-void Queue(EventKind kind, int id, Vector2 value = {}) {
+void Queue(EventKind kind, int id, Vector2 value = {}, std::string text = {}) {
     Current();  // settle the running frame first, so the event lands in the next one
     InputState& s = State();
     if (kind == EventKind::MouseMove || kind == EventKind::MouseDown ||
         kind == EventKind::MouseUp || kind == EventKind::Scroll)
         s.mouseUsed = true;
-    s.pending.push_back({kind, id, value});
+    s.pending.push_back({kind, id, value, std::move(text)});
 }
 
 bool Simulating(const InputState& s) {
@@ -246,6 +254,10 @@ bool Input::CancelDown() {
     return Current().cancel;
 }
 
+const std::string& Input::InputString() {
+    return Current().text;
+}
+
 InputDriver::InputDriver() {
     Reset();
 }
@@ -291,6 +303,9 @@ void InputDriver::Submit() {
 }
 void InputDriver::Cancel() {
     Queue(EventKind::Cancel, 0);
+}
+void InputDriver::Type(std::string_view text) {
+    Queue(EventKind::Text, 0, {}, std::string(text));
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/math/Vector2.h"
@@ -39,6 +41,8 @@ public:
     static Vector2 MoveAxis();
     static bool SubmitDown();
     static bool CancelDown();
+    // The text typed this frame (UTF-8); "\b" stands for a backspace and "\n" for the return key.
+    static const std::string& InputString();
 
     // True once a mouse has reported anything since the last reset: pointer hover is followed only
     // where there is a mouse to hover with.
@@ -71,6 +75,8 @@ public:
     void SetMoveAxis(Vector2 axis);
     void Submit();
     void Cancel();
+    // Text typed before the next frame, in the form InputString() reports it.
+    void Type(std::string_view text);
 
     // One finger (id 0): the shape of a tap or a drag.
     void Press(Vector2 position) { TouchDown(0, position); }

@@ -1,5 +1,7 @@
 #include "platform/ui/Screen.h"
 
+#include <optional>
+
 namespace engine {
 
 namespace {
@@ -9,6 +11,7 @@ struct ScreenState {
     Rect safeArea{0.0f, 0.0f, 1280.0f, 720.0f};
     ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
     float dpi = 96.0f;
+    std::optional<DisplayMode> display;
 };
 
 ScreenState& State() {
@@ -46,6 +49,13 @@ float Screen::Dpi() {
 }
 void Screen::SetDpi(float dpi) {
     State().dpi = dpi < 0 ? 0.0f : dpi;
+}
+DisplayMode Screen::CurrentDisplayMode() {
+    const ScreenState& s = State();
+    return s.display ? *s.display : DisplayMode{s.width, s.height, 60};
+}
+void Screen::SetCurrentDisplayMode(DisplayMode mode) {
+    State().display = mode;
 }
 void Screen::Reset() {
     State() = ScreenState{};

@@ -13,6 +13,13 @@ enum class ScreenOrientation {
     AutoRotation,
 };
 
+// A mode of the physical display.
+struct DisplayMode {
+    int width = 0;
+    int height = 0;
+    int refreshRate = 0;  // Hz
+};
+
 // The display the UI is laid out on, in pixels with the origin at the lower left. This engine draws
 // nothing, so every value is whatever was last set: the launcher sets it from its window, tests
 // from the case at hand. Defaults: 1280 x 720, the whole screen safe, landscape, 96 dpi. Main
@@ -33,6 +40,10 @@ public:
     // 0 when unknown.
     static float Dpi();
     static void SetDpi(float dpi);
+
+    // The display's own current mode; until one is set, the application's screen at 60 Hz.
+    static DisplayMode CurrentDisplayMode();
+    static void SetCurrentDisplayMode(DisplayMode mode);
 
     // Back to the defaults.
     static void Reset();

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "platform/engine/SceneObject.h"
+#include "platform/physics/CharacterBody.h"
 #include "platform/physics/NativeBuffer.h"
+#include "platform/physics/PhysicsBody.h"
 #include "platform/physics/Raycast.h"
 #include "platform/resources/Instantiate.h"
 #include "platform/resources/ViewTemplate.h"
@@ -252,6 +254,48 @@ TEST_F(RaycastScene, TemplatesCarryCollidersWithTheirFields) {
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_FLOAT_EQ(hits[0].distance, 10.5f);  // sphere at z 12, radius 1.5
     EXPECT_FLOAT_EQ(hits[1].distance, 19.0f);  // box face at z 20 - 1
+}
+
+TEST_F(RaycastScene, TemplatesCarryTheShapesQueriesDoNotHitYetAndTheBody) {
+    std::string problem;
+    auto view = ViewTemplate::ParseText("physics", R"({
+        "name": "Hero",
+        "transform": {"fields": {"localPosition": [0, 0, 10]}},
+        "components": [
+            {"type": "CapsuleCollider", "fields": {"isTrigger": true, "center": [0, 1, 0],
+                                                   "radius": 0.25, "height": 3, "direction": 2}},
+            {"type": "MeshCollider", "fields": {"convex": true}},
+            {"type": "CharacterBody", "fields": {"center": [0, 0.9, 0], "height": 1.8,
+                                                 "radius": 0.3}},
+            {"type": "PhysicsBody", "fields": {"useGravity": false, "kinematic": true,
+                                               "velocity": [1, 2, 3]}}]
+    })",
+                                        problem);
+    ASSERT_TRUE(view) << problem;
+    SceneObject* hero = Instantiate(*view);
+    ASSERT_TRUE(hero);
+    const auto* capsule = hero->GetComponent<CapsuleCollider>();
+    ASSERT_TRUE(capsule);
+    EXPECT_TRUE(capsule->isTrigger);
+    ExpectNear(capsule->center, {0, 1, 0});
+    EXPECT_FLOAT_EQ(capsule->radius, 0.25f);
+    EXPECT_FLOAT_EQ(capsule->height, 3.0f);
+    EXPECT_EQ(capsule->direction, 2);
+    ASSERT_TRUE(hero->GetComponent<MeshCollider>());
+    EXPECT_TRUE(hero->GetComponent<MeshCollider>()->convex);
+    const auto* character = hero->GetComponent<CharacterBody>();
+    ASSERT_TRUE(character);
+    EXPECT_FLOAT_EQ(character->height, 1.8f);
+    EXPECT_FLOAT_EQ(character->radius, 0.3f);
+    const auto* body = hero->GetComponent<PhysicsBody>();
+    ASSERT_TRUE(body);
+    EXPECT_FALSE(body->useGravity);
+    EXPECT_TRUE(body->kinematic);
+    ExpectNear(body->velocity, {1, 2, 3});
+
+    EXPECT_EQ(Collider::Enabled().size(), 3u);
+    EXPECT_TRUE(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}).empty())
+        << "capsules, meshes and characters take no part in queries yet";
 }
 
 }  // namespace
