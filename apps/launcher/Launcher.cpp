@@ -104,6 +104,11 @@ ExitCode Launcher::Run() {
     DialogPresenter dialogs(*terminal, AnswerMode(options_, streams_));
     BootWatch watch(&BootSequence::IsRunning);
     BootSequence::Install();
+    // The engine outlives the watch: a sequence ending while the engine is taken down must not
+    // reach it.
+    const struct EndListenerScope {
+        ~EndListenerScope() { BootSequence::SetEndListener({}); }
+    } endListenerScope;
     BootSequence::SetEndListener([&watch](BootSequence::Outcome outcome) {
         switch (outcome) {
             case BootSequence::Outcome::HandedOver:

@@ -98,12 +98,69 @@ TEST(LauncherRunning, StopsAtTheFrameLimitBeforeTheHandOver) {
     EXPECT_NE(log.find("[Launcher] exit 5: stopped after 1 frame"), std::string::npos) << log;
 }
 
-TEST(LauncherRunning, ShowsTheVersionScreen) {
+// The sample application's sources ship no package "Main" (the build assembles it), so the boot
+// sequence shows the version screen, then fails at the package step with a message box whose
+// answer, either button, ends the application before any hand-over.
+class LauncherFailureBox : public ::testing::Test {
+protected:
+    LauncherRun Run(LauncherInvocation invocation) {
+        invocation.args.insert(invocation.args.end(),
+                               {"--app", kSampleApp.string(), "--data", (folder / "data").string(),
+                                "--seconds", "30"});
+        const LauncherRun run = RunLauncher(invocation);
+        EXPECT_EQ(run.exitCode, 4) << Describe(run);
+        EXPECT_NE(run.out.find("== version screen ==\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\n+-- "), std::string::npos) << "no box shown\n" << run.out;
+        EXPECT_NE(
+            run.err.find("launcher: the application was ended before the hand-over (exit code 4)"),
+            std::string::npos)
+            << run.err;
+        return run;
+    }
     testsupport::TempFolder folder;
-    const LauncherRun run = Launch(
-        {"--app", kSampleApp.string(), "--data", (folder / "data").string(), "--frames", "8"});
-    EXPECT_NE(run.out.find("== version screen ==\n"), std::string::npos) << Describe(run);
-    EXPECT_EQ(run.exitCode, 5) << Describe(run);
+};
+
+TEST_F(LauncherFailureBox, WithoutATerminalItsCancelButtonAnswersAndTheLauncherSaysSo) {
+    const LauncherRun run = Run({});
+    EXPECT_NE(run.out.find("no terminal on standard input: answering \""), std::string::npos)
+        << run.out;
+}
+
+TEST_F(LauncherFailureBox, YesAnswersItsOkButton) {
+    LauncherInvocation invocation;
+    invocation.args = {"--yes"};
+    const LauncherRun run = Run(invocation);
+    EXPECT_NE(run.out.find("--yes: answering \""), std::string::npos) << run.out;
+}
+
+TEST_F(LauncherFailureBox, AtATerminalTheTypedLineAnswersIt) {
+    LauncherInvocation invocation;
+    invocation.inOnTerminal = true;
+    invocation.input = "perhaps\nc\n";
+    const LauncherRun run = Run(invocation);
+    const std::size_t asked = run.out.find("answer [o]k / [c]ancel: ");
+    ASSERT_NE(asked, std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("please answer o (\"", asked), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("no terminal on standard input"), std::string::npos) << run.out;
+}
+
+// The sample application as the build assembles it: offline, from the version screen to the
+// hand-over, whose hot-update code ends the application after a short while.
+TEST(LauncherHandOver, TheBuiltSampleRunsOfflineToItsHotUpdateCodesEnd) {
+#ifndef GC_BUILT_SAMPLE_APP_DIR
+    GTEST_SKIP() << "the build assembles no sample application";
+#else
+    testsupport::TempFolder folder;
+    const LauncherRun run = Launch({"--app", GC_BUILT_SAMPLE_APP_DIR, "--data",
+                                    (folder / "data").string(), "--seconds", "60"});
+    EXPECT_EQ(run.exitCode, 0) << Describe(run);
+    EXPECT_NE(run.out.find("== version screen ==\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("+-- "), std::string::npos) << "an offline start asks nothing\n"
+                                                       << run.out;
+    EXPECT_EQ(run.err.find("launcher: "), std::string::npos) << run.err;
+    EXPECT_NE(ReadWhole(folder / "data" / "launcher.log").find("[Launcher] exit 0\n"),
+              std::string::npos);
+#endif
 }
 
 // An application without its UI root template never starts a boot sequence: only the wall-time

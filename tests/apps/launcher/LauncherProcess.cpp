@@ -41,6 +41,13 @@ std::filesystem::path LauncherPath() {
 
 LauncherRun RunLauncher(const LauncherInvocation& invocation) {
     Pipe in, out, err;
+    if (invocation.inOnTerminal) {
+        in.CloseRead();
+        in.CloseWrite();
+        // The child reads the terminal's far end; the test types into the controller end.
+        if (::openpty(&in.fd[1], &in.fd[0], nullptr, nullptr, nullptr) != 0)
+            throw std::runtime_error("openpty failed");
+    }
     if (invocation.errOnTerminal) {
         // The terminal's controller end is read like the pipe's; the child writes to the other.
         err.CloseRead();
@@ -64,8 +71,12 @@ LauncherRun RunLauncher(const LauncherInvocation& invocation) {
             else
                 ::unsetenv(name.c_str());
         }
-        if (invocation.input) {
+        if (invocation.input || invocation.inOnTerminal) {
             ::dup2(in.fd[0], STDIN_FILENO);
+            if (invocation.inOnTerminal) {
+                ::close(in.fd[0]);
+                ::close(in.fd[1]);
+            }
         } else {
             const int null = ::open("/dev/null", O_RDONLY);
             ::dup2(null, STDIN_FILENO);
@@ -82,14 +93,14 @@ LauncherRun RunLauncher(const LauncherInvocation& invocation) {
     in.CloseRead();
     out.CloseWrite();
     err.CloseWrite();
-    if (invocation.input) {
+    if (invocation.input || invocation.inOnTerminal) {
         // Small inputs fit the pipe's buffer; the child reads them when it asks. A child that
         // has already gone must not take the test down with SIGPIPE.
         ::signal(SIGPIPE, SIG_IGN);
-        const std::string& text = *invocation.input;
+        const std::string text = invocation.input.value_or("");
         [[maybe_unused]] const ssize_t written = ::write(in.fd[1], text.data(), text.size());
     }
-    in.CloseWrite();
+    if (!invocation.inOnTerminal) in.CloseWrite();
 
     LauncherRun run;
     const auto deadline = std::chrono::steady_clock::now() + invocation.timeout;

@@ -25,6 +25,9 @@ struct LauncherInvocation {
     std::map<std::string, std::optional<std::string>> env;
     // Standard input: this text, then end of input. None: /dev/null.
     std::optional<std::string> input;
+    // Standard input on a pseudo-terminal instead, where `input` is typed; it stays open (no end
+    // of input) until the launcher has ended.
+    bool inOnTerminal = false;
     // Standard error on a pseudo-terminal instead of a pipe (its line ends arrive as CR LF).
     bool errOnTerminal = false;
     std::chrono::seconds timeout{60};
