@@ -145,9 +145,18 @@ BuildResult BuildPackage(const BuildOptions& options) {
     const BuildDescription description = ReadBuildDescription(options.source, options.added);
     const std::string descriptionPath = (options.source / "package.json").string();
 
+    if (options.ship)
+        for (const std::string& name : *options.ship)
+            if (std::none_of(description.bundles.begin(), description.bundles.end(),
+                             [&](const SourceBundle& b) { return b.name == name; }))
+                throw BuildError(descriptionPath + ": --ship names no bundle '" + name + "'");
     std::vector<StoredBundle> bundles;
-    for (const SourceBundle& source : description.bundles)
+    for (const SourceBundle& source : description.bundles) {
         bundles.push_back(MakeBundle(source, options.out / ("." + source.name + ".archive")));
+        if (options.ship)
+            bundles.back().builtin = std::find(options.ship->begin(), options.ship->end(),
+                                               source.name) != options.ship->end();
+    }
 
     BuildResult result;
     packages::Manifest& manifest = result.manifest;

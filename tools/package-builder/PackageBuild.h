@@ -20,6 +20,10 @@ struct BuildOptions {
     // application, with the version file, manifest and signature) and the built-in file table
     // resources/BuildinFileManifest.json.
     std::optional<std::filesystem::path> app;
+    // When given, exactly these bundles ship with the application, whatever the description's
+    // "builtin" flags say (one package, two application folders: e.g. everything shipped for
+    // offline play, a few bundles for host play). A name that is no bundle is a BuildError.
+    std::optional<std::vector<std::string>> ship;
 };
 
 struct BuildResult {

@@ -31,7 +31,7 @@ enum Exit : int {
 constexpr const char* kHelp = R"(Usage:
   package-builder keygen --public FILE --private FILE
   package-builder build --source DIR --out DIR [--key PRIVATE_KEY_FILE]
-                        [--add LOCATION=FILE[:TYPE]]... [--app DIR]
+                        [--add LOCATION=FILE[:TYPE]]... [--app DIR [--ship BUNDLE]...]
   package-builder verify --dir DIR --package NAME [--key PUBLIC_KEY_FILE]
   package-builder --help
 
@@ -40,7 +40,8 @@ build   builds the package described by DIR/package.json into --out: the version
         manifest, its signature (with --key) and the bundle files. --add puts a build product
         into the package as an asset (TYPE: ViewTemplate, TextAsset, SettingsAsset, Texture,
         Sprite, Font; default from FILE's extension, else TextAsset). --app also fills the
-        application folder: packaged/<Package>/ and resources/BuildinFileManifest.json.
+        application folder: packaged/<Package>/ and resources/BuildinFileManifest.json; with
+        --ship, exactly the bundles it names ship there instead of those marked builtin.
 verify  checks a package folder: version file, manifest, signature (with --key) and every
         bundle present (size, CRC-32, SHA-256, archive contents).
 
@@ -52,6 +53,8 @@ struct Arguments {
     std::string command;
     std::map<std::string, std::string> single;
     std::vector<std::string> added;
+    std::vector<std::string> shipped;
+    bool ship = false;
 };
 
 [[noreturn]] void UsageError(const std::string& problem) {
@@ -69,7 +72,7 @@ Arguments Parse(int argc, char** argv, bool& help) {
     arguments.command = args[0];
     const std::map<std::string, std::vector<std::string>> allowed = {
         {"keygen", {"--public", "--private"}},
-        {"build", {"--source", "--out", "--key", "--add", "--app"}},
+        {"build", {"--source", "--out", "--key", "--add", "--app", "--ship"}},
         {"verify", {"--dir", "--package", "--key"}},
     };
     const auto options = allowed.find(arguments.command);
@@ -81,8 +84,12 @@ Arguments Parse(int argc, char** argv, bool& help) {
             UsageError("'" + arguments.command + "' has no option '" + name + "'");
         if (i + 1 >= args.size()) UsageError(name + " needs a value");
         const std::string& value = args[++i];
-        if (name == "--add")
+        if (name == "--add") {
             arguments.added.push_back(value);
+        } else if (name == "--ship") {
+            arguments.shipped.push_back(value);
+            arguments.ship = true;
+        }
         else if (!arguments.single.emplace(name, value).second)
             UsageError(name + " given twice");
     }
@@ -117,6 +124,10 @@ int Build(const Arguments& arguments) {
     for (const std::string& added : arguments.added)
         options.added.push_back(ParseAddArgument(added));
     if (const auto app = Optional(arguments, "--app")) options.app = *app;
+    if (arguments.ship) {
+        if (!options.app) UsageError("--ship needs --app");
+        options.ship = arguments.shipped;
+    }
     const BuildResult result = BuildPackage(options);
     std::cout << "Built " << result.manifest.package << " " << result.manifest.version << ": "
               << result.manifest.bundles.size() << " bundles, " << result.manifest.assets.size()
