@@ -135,6 +135,22 @@ TEST_F(PackageBuildTest, TheApplicationFolderGetsTheShippedBundlesAndTheBuiltinT
                         {"Other/o.bundle", "1"}}));
 }
 
+TEST_F(PackageBuildTest, ShipChoosesTheApplicationsBundlesWithoutChangingThePackage) {
+    const BuildResult everything = BuildPackage(Options(work / "out", work / "all"));
+    BuildOptions options = Options(work / "out", work / "some");
+    options.ship = std::vector<std::string>{"texts"};
+    const BuildResult some = BuildPackage(options);
+    EXPECT_EQ(some.manifestJson, everything.manifestJson);
+    EXPECT_EQ(some.builtinFiles,
+              std::vector<std::string>{some.manifest.FindBundle("texts")->fileName});
+    const fs::path packaged = work / "some" / "packaged/Main";
+    EXPECT_TRUE(fs::exists(packaged / some.manifest.FindBundle("texts")->fileName));
+    EXPECT_FALSE(fs::exists(packaged / some.manifest.FindBundle("ui")->fileName));
+
+    options.ship = std::vector<std::string>{"nosuch"};
+    EXPECT_THROW(BuildPackage(options), BuildError);
+}
+
 TEST_F(PackageBuildTest, ARebuildReplacesWhatAnEarlierBuildPutIntoTheApplication) {
     const fs::path app = work / "app";
     const BuildResult first = BuildPackage(Options(work / "out", app));
