@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <string>
 #include <system_error>
@@ -110,7 +111,7 @@ void PackageCore::Enqueue(const std::shared_ptr<LoadRecord>& record, std::uint32
     if (record->status != OperationStatus::None) return;  // done, running or queued already
     record->status = OperationStatus::Processing;
     queue.push_back(Queued{priority, nextOrder++, record});
-    if (pumpScheduled) return;
+    if (pumpScheduled || pumping) return;
     tasks::Scheduler* scheduler = tasks::Scheduler::Current();
     if (!scheduler) {
         Pump();
@@ -123,13 +124,29 @@ void PackageCore::Enqueue(const std::shared_ptr<LoadRecord>& record, std::uint32
 }
 
 void PackageCore::Pump() {
+    // Loads that the finished ones' awaiters queue (a chain of loads, one after the other) run in
+    // the same pass while the frame's loading time lasts, instead of one per frame; the rest wait
+    // for the next frame.
+    constexpr auto kFrameBudget = std::chrono::milliseconds(8);
+    const auto start = std::chrono::steady_clock::now();
     pumpScheduled = false;
-    std::vector<Queued> now;
-    now.swap(queue);
-    std::stable_sort(now.begin(), now.end(), [](const Queued& a, const Queued& b) {
-        return a.priority != b.priority ? a.priority > b.priority : a.order < b.order;
+    pumping = true;
+    while (!queue.empty() && std::chrono::steady_clock::now() - start < kFrameBudget) {
+        std::vector<Queued> now;
+        now.swap(queue);
+        std::stable_sort(now.begin(), now.end(), [](const Queued& a, const Queued& b) {
+            return a.priority != b.priority ? a.priority > b.priority : a.order < b.order;
+        });
+        for (const Queued& item : now) Execute(item.record);
+    }
+    pumping = false;
+    if (queue.empty()) return;
+    tasks::Scheduler* scheduler = tasks::Scheduler::Current();
+    if (!scheduler) return Pump();
+    pumpScheduled = true;
+    scheduler->NextFrame([weak = weak_from_this()] {
+        if (auto core = weak.lock()) core->Pump();
     });
-    for (const Queued& item : now) Execute(item.record);
 }
 
 std::shared_ptr<LoadRecord> PackageCore::HoldLoad(LoadRecord& holder, LoadKind kind,

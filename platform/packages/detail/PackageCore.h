@@ -64,6 +64,7 @@ struct PackageCore : std::enable_shared_from_this<PackageCore> {
     std::vector<Queued> queue;
     std::uint64_t nextOrder = 0;
     bool pumpScheduled = false;
+    bool pumping = false;  // loads queued meanwhile join the running pass
 
     // Folders.
     std::filesystem::path PackagedFolder() const;
