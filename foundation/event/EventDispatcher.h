@@ -30,7 +30,8 @@ public:
     // nothing reaches the caller. Arguments travel as detail::Normalized types, so a string literal
     // reaches a std::string handler directly.
     template <class... A>
-    requires(sizeof...(A) <= 6) void Send(int eventType, A&&... args) {
+    requires(sizeof...(A) <= 6)
+        [[gnu::always_inline]] inline void Send(int eventType, A&&... args) {
         // A handler may Release the table; Release keeps a dispatching list until the outermost
         // Send ends, so the raw pointer stays valid without a reference count per dispatch.
         EventDelegateData* const list = Lookup(eventType);

@@ -164,13 +164,14 @@ private:
     using GenericFunction = void (*)(const Handler&, std::span<const std::any>);
     using TargetTextFunction = std::string (*)(const void* target, bool alive);
 
-    void* target_ = nullptr;
-    const void* method_ = nullptr;  // identity of the method (or of a callable's state)
-    std::weak_ptr<const void> lifetime_;
-    bool watched_ = false;
-    std::size_t parameterCount_ = 0;
-    const void* signature_ = nullptr;
+    // What every dispatch reads comes first, so a handler's walk touches one cache line.
     ErasedFunction direct_ = nullptr;
+    const void* signature_ = nullptr;
+    void* target_ = nullptr;
+    bool watched_ = false;
+    std::weak_ptr<const void> lifetime_;
+    const void* method_ = nullptr;  // identity of the method (or of a callable's state)
+    std::size_t parameterCount_ = 0;
     GenericFunction generic_ = nullptr;
     std::string_view methodName_;
     TargetTextFunction targetText_ = nullptr;
@@ -293,14 +294,20 @@ private:
         generic_ = &CallGeneric<Direct>;
     }
 
+    // Called as written rather than through std::invoke: a constant member pointer the compiler
+    // sees from the start is a direct call it can inline into this one.
     template <auto Method, class Target>
     static void CallMember(const Handler& handler, const T&... args) {
-        std::invoke(Method, *static_cast<Target*>(handler.target_), args...);
+        (static_cast<Target*>(handler.target_)->*Method)(args...);
     }
 
     template <auto Function>
     static void CallFree(const Handler&, const T&... args) {
-        std::invoke(Function, args...);
+        if constexpr (std::is_pointer_v<decltype(Function)>) {
+            Function(args...);
+        } else {
+            std::invoke(Function, args...);
+        }
     }
 
     template <class F>

@@ -429,6 +429,25 @@ TEST_F(DispatchTest, ANestedDispatchRunsTheSameHandlersAndChangesWaitForTheOuter
     EXPECT_TRUE(capture.Sink().AllMessages().empty());
 }
 
+TEST_F(DispatchTest, BoxedArgumentsSurviveANestedBoxedDispatchOfTheSameList) {
+    // Direct and generic handlers in turns; the first generic one sends again from inside, with
+    // another value that is boxed as well. The outer walk's later generic handlers keep seeing
+    // the outer value.
+    Probe direct("d", log), wide("w", log), late("late", log);
+    bus.AddEventListener(key, MakeHandler<&Probe::OnInt>(direct));
+    bus.AddEventListener(key, Action<std::int64_t>(
+                                  [&](std::int64_t value) {
+                                      log.push_back("n:L" + std::to_string(value));
+                                      if (value == 1) bus.Send(key, 2);
+                                  },
+                                  "OnNested"));
+    bus.AddEventListener(key, MakeHandler<&Probe::OnLong>(wide));
+    bus.AddEventListener(key, MakeHandler<&Probe::OnInt>(late));
+    bus.Send(key, 1);
+    EXPECT_EQ(log, (Log{"d:1", "n:L1", "d:2", "n:L2", "w:L2", "late:2", "w:L1", "late:1"}));
+    EXPECT_TRUE(capture.Sink().AllMessages().empty());
+}
+
 TEST_F(DispatchTest, HandlersMayDispatchOtherEvents) {
     const int other = StringToHash("Dispatch.Other");
     Probe o("o", log);
