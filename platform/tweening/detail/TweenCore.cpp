@@ -4,8 +4,10 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <utility>
 
 #include "platform/engine/Console.h"
+#include "platform/tweening/TweenManager.h"
 
 namespace tweening::detail {
 
@@ -31,11 +33,10 @@ double TweenCore::Elapsed(bool includeLoops) const {
 }
 
 bool TweenCore::HasTarget(engine::Object::InstanceId id) const {
-    return hasTarget && id != 0 && target.TargetId() == id;
+    return hasTarget && id != 0 && extras_->target.TargetId() == id;
 }
 
-void TweenCore::Fire(const Callback& callback) {
-    if (!callback) return;
+void TweenCore::FireNow(const Callback& callback) {
     // A copy: the callback may replace itself or kill this tween.
     Callback run = callback;
     try {
@@ -47,37 +48,24 @@ void TweenCore::Fire(const Callback& callback) {
     }
 }
 
-float TweenCore::EasedFraction(double cycle, int loop) const {
-    double f = duration_ > 0.0 ? cycle / duration_ : (cycle >= 0.0 ? 1.0 : 0.0);
-    f = std::clamp(f, 0.0, 1.0);
-    if (loopType == LoopType::Yoyo && (loop % 2) == 1) f = 1.0 - f;
-    const auto t = static_cast<float>(f);
-    if (easeFunction) return easeFunction(t);
-    if (ease == Ease::InternalCustom && curve) return curve->Evaluate(t);
-    return Evaluate(ease, t, easeParams);
-}
-
 void TweenCore::ApplyCycle(double cycle, int loop, bool /*fire*/) {
     Write(EasedFraction(cycle, loop), loop);
 }
 
-void TweenCore::EnsureStartedUp() {
-    if (startedUp_) return;
+void TweenCore::StartUpNow() {
     startedUp_ = true;
     Startup();
 }
 
-void TweenCore::FireStartIfDue(bool fire) {
-    if (startFired_) return;
+void TweenCore::FireStartNow(bool fire) {
     startFired_ = true;
     if (!fire) return;
-    Fire(onPlay);
-    Fire(onStart);
+    Fire(extras_->onPlay);
+    Fire(extras_->onStart);
 }
 
 void TweenCore::Update(double delta) {
     if (killed_ || nested_ || !playing_ || inUpdate_) return;
-    const auto self = shared_from_this();
     if (TargetLost()) {
         Kill(false);
         return;
@@ -90,6 +78,16 @@ void TweenCore::Update(double delta) {
 
     delta *= timeScale;
     if (!(delta > 0.0)) delta = 0.0;
+    // The usual frame, and the same steps Advance takes for it: started, going forward, staying
+    // inside the current cycle, with nothing to fire but onUpdate.
+    if (delayDone_ && startedUp_ && startFired_ && !backwards_ && !complete_ && duration_ > 0.0 &&
+        delta > 0.0 && delta < (duration_ - cycle_) - Slack(duration_)) {
+        const std::uint64_t generation = generation_;
+        cycle_ += delta;
+        ApplyCycle(cycle_, loop_, true);
+        if (!Interrupted(generation)) Fire(onUpdate);
+        return;
+    }
     if (!backwards_ && !delayDone_) {
         delayElapsed_ += delta;
         if (delayElapsed_ < delay - Slack(delay)) return;
@@ -141,7 +139,7 @@ void TweenCore::Advance(double delta, bool fire) {
             if (last) {
                 complete_ = true;
                 if (fire) {
-                    Fire(onStepComplete);
+                    Fire(extras_->onStepComplete);
                     if (Interrupted(generation)) return;
                 }
                 ReachedEnd(fire);
@@ -150,7 +148,7 @@ void TweenCore::Advance(double delta, bool fire) {
             ++loop_;
             cycle_ = 0.0;
             if (fire) {
-                Fire(onStepComplete);
+                Fire(extras_->onStepComplete);
                 if (Interrupted(generation)) return;
             }
             BeginCycle(loop_, true);
@@ -175,7 +173,7 @@ void TweenCore::Advance(double delta, bool fire) {
         if (fire) {
             Fire(onUpdate);
             if (Interrupted(generation)) return;
-            Fire(onStepComplete);
+            Fire(extras_->onStepComplete);
             if (Interrupted(generation)) return;
         }
         if (loop_ == 0) {
@@ -202,7 +200,7 @@ void TweenCore::AdvanceZeroLength(bool forward, bool fire) {
         if (fire) {
             Fire(onUpdate);
             if (Interrupted(generation)) return;
-            Fire(onStepComplete);
+            Fire(extras_->onStepComplete);
             if (Interrupted(generation)) return;
         }
         ReachedEnd(fire);
@@ -216,7 +214,7 @@ void TweenCore::AdvanceZeroLength(bool forward, bool fire) {
     if (fire) {
         Fire(onUpdate);
         if (Interrupted(generation)) return;
-        Fire(onStepComplete);
+        Fire(extras_->onStepComplete);
         if (Interrupted(generation)) return;
     }
     ReachedStart(fire);
@@ -224,13 +222,13 @@ void TweenCore::AdvanceZeroLength(bool forward, bool fire) {
 
 void TweenCore::ReachedEnd(bool fire) {
     if (nested_) {
-        if (fire) Fire(onComplete);
+        if (fire) Fire(extras_->onComplete);
         return;
     }
     const std::uint64_t generation = generation_;
     playing_ = false;
     if (fire) {
-        Fire(onComplete);
+        Fire(extras_->onComplete);
         if (Interrupted(generation)) return;
     }
     if (autoKill) Kill(false);
@@ -239,7 +237,7 @@ void TweenCore::ReachedEnd(bool fire) {
 void TweenCore::ReachedStart(bool fire) {
     if (nested_) return;
     playing_ = false;
-    if (fire) Fire(onRewind);
+    if (fire) Fire(extras_->onRewind);
 }
 
 void TweenCore::PlaceAt(double time) {
@@ -279,14 +277,14 @@ void TweenCore::Play() {
     if (complete_ && !backwards_) return;
     ++generation_;
     playing_ = true;
-    Fire(onPlay);
+    Fire(extras_->onPlay);
 }
 
 void TweenCore::Pause() {
     if (killed_ || !playing_) return;
     ++generation_;
     playing_ = false;
-    Fire(onPause);
+    Fire(extras_->onPause);
 }
 
 void TweenCore::TogglePause() {
@@ -302,7 +300,7 @@ void TweenCore::PlayForward() {
     backwards_ = false;
     if (complete_ || playing_) return;
     playing_ = true;
-    Fire(onPlay);
+    Fire(extras_->onPlay);
 }
 
 void TweenCore::PlayBackwards() {
@@ -312,7 +310,7 @@ void TweenCore::PlayBackwards() {
     const bool atStart = duration_ <= 0.0 ? !complete_ : (loop_ == 0 && cycle_ <= 0.0);
     if (atStart || playing_) return;
     playing_ = true;
-    Fire(onPlay);
+    Fire(extras_->onPlay);
 }
 
 void TweenCore::Rewind(bool includeDelay) {
@@ -337,7 +335,7 @@ void TweenCore::Rewind(bool includeDelay) {
     playing_ = false;
     delayDone_ = !includeDelay;
     delayElapsed_ = includeDelay ? 0.0 : delay;
-    Fire(onRewind);
+    Fire(extras_->onRewind);
 }
 
 void TweenCore::Restart(bool includeDelay) {
@@ -347,7 +345,7 @@ void TweenCore::Restart(bool includeDelay) {
     if (killed_) return;
     ++generation_;
     playing_ = true;
-    Fire(onPlay);
+    Fire(extras_->onPlay);
 }
 
 void TweenCore::CompleteNow() {
@@ -401,8 +399,9 @@ void TweenCore::Kill(bool complete) {
     killed_ = true;
     playing_ = false;
     ++generation_;
+    LeaveManager();
     OnKilled(false);
-    Fire(onKill);
+    Fire(extras_->onKill);
 }
 
 void TweenCore::KillSilently() {
@@ -410,7 +409,18 @@ void TweenCore::KillSilently() {
     killed_ = true;
     playing_ = false;
     ++generation_;
+    LeaveManager();
     OnKilled(true);
+}
+
+void TweenCore::LeaveManager() {
+    if (TweenManager* manager = std::exchange(extras_->manager, nullptr)) manager->Left(*this);
+}
+
+void TweenCore::SetUpdateType(UpdateType type) {
+    if (type == updateType_) return;
+    updateType_ = type;
+    if (extras_->manager != nullptr) extras_->manager->Retyped(*this);
 }
 
 void TweenCore::SeekNested(double localTime, bool fire) {
