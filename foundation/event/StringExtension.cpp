@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
+#include <memory>
 #include <vector>
 
 #include "platform/engine/Exceptions.h"
@@ -85,14 +85,9 @@ struct Recent {
 };
 
 struct NameTable {
-    std::deque<std::string> names;  // names[key - 1]; a deque never moves the names it holds
-    std::vector<Slot> slots = std::vector<Slot>(64);  // a power of two, at most half full
-    std::array<Recent, 32> recent;
-
-    Recent& RecentFor(const char* address) noexcept {
-        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address));
-        return recent[(bits * 0x9e3779b97f4a7c15ull) >> (64 - 5)];
-    }
+    std::vector<std::unique_ptr<const std::string>> names;  // names[key - 1]; each stays put
+    std::vector<Slot> slots;  // none before the first name, then a power of two, at most half full
+    std::array<Recent, 32> recent{};
 
     std::size_t Home(std::uint64_t hash) const noexcept { return hash & (slots.size() - 1); }
 
@@ -103,24 +98,28 @@ struct NameTable {
     }
 
     void Grow() {
-        std::vector<Slot> old(slots.size() * 2);
+        std::vector<Slot> old(slots.empty() ? 64 : slots.size() * 2);
         old.swap(slots);
         for (const Slot& entry : old)
             if (entry.key != 0) Place(entry);
     }
+
+    Recent& RecentFor(const char* address) noexcept {
+        const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(address));
+        return recent[(bits * 0x9e3779b97f4a7c15ull) >> (64 - 5)];
+    }
 };
 
-NameTable& Table() {
-    static NameTable table;
-    return table;
-}
+// Constant-initialised (empty), so a lookup needs no guard of a first use, and usable from the
+// constructors of other units' statics.
+constinit NameTable table;
 
 }  // namespace
 
 int StringExtension::StringToHash(std::string_view val) {
-    NameTable& table = Table();
     const std::uint64_t hash = HashName(val);
-    for (std::size_t at = table.Home(hash);; at = (at + 1) & (table.slots.size() - 1)) {
+    for (std::size_t at = table.Home(hash); !table.slots.empty();
+         at = (at + 1) & (table.slots.size() - 1)) {
         const Slot& slot = table.slots[at];
         if (slot.key == 0) break;
         if (slot.hash == hash && slot.size == val.size() &&
@@ -129,7 +128,7 @@ int StringExtension::StringToHash(std::string_view val) {
         }
     }
     if ((table.names.size() + 1) * 2 > table.slots.size()) table.Grow();
-    const std::string& name = table.names.emplace_back(val);
+    const std::string& name = *table.names.emplace_back(std::make_unique<const std::string>(val));
     const int key = static_cast<int>(table.names.size());
     table.Place({hash, name.data(), name.size(), key});
     return key;
@@ -138,20 +137,19 @@ int StringExtension::StringToHash(std::string_view val) {
 int StringExtension::StringToHash(const char* val) {
     if (val == nullptr) throw engine::ArgumentError("the event name is null");
     const std::string_view text(val);
-    Recent& recent = Table().RecentFor(val);
+    Recent& recent = table.RecentFor(val);
     if (recent.address == val && recent.name->size() == text.size() &&
         SameBytes(val, recent.name->data(), text.size())) {
         return recent.key;
     }
     const int key = StringToHash(text);
-    recent = {val, &Table().names[static_cast<std::size_t>(key) - 1], key};
+    recent = {val, table.names[static_cast<std::size_t>(key) - 1].get(), key};
     return key;
 }
 
 std::string StringExtension::HashToString(int hash) {
-    const NameTable& table = Table();
     if (hash < 1 || static_cast<std::size_t>(hash) > table.names.size()) return std::string();
-    return table.names[static_cast<std::size_t>(hash) - 1];
+    return *table.names[static_cast<std::size_t>(hash) - 1];
 }
 
 }  // namespace EventDispatcher

@@ -181,6 +181,55 @@ template <class T, class... S>
     return (from(static_cast<S*>(nullptr)) || ...);
 }
 
+// An argument as the sender holds it, for the generic call's quick form: only plain arithmetic
+// values travel this way, since reading one can neither fail nor need a copy of anything else.
+struct ArgumentView {
+    const void* address = nullptr;
+    const std::type_info* type = nullptr;
+};
+
+template <class... A>
+inline constexpr bool AllArithmetic = (std::is_arithmetic_v<A> && ...);
+
+// The part of Unbox's conversions that needs no box: the exact type, lossless integer widening and
+// float to double, recognised by type_info identity. False when it does not apply; the boxed call
+// then decides, with Unbox's own result or error.
+template <class T>
+bool ReadView(const ArgumentView& view, T& out) {
+    if constexpr (std::is_arithmetic_v<T>) {
+        if (view.type == &typeid(T)) {
+            out = *static_cast<const T*>(view.address);
+            return true;
+        }
+        if constexpr (IsPlainInteger<T>) {
+            const auto from = [&]<class S>(S*) {
+                if constexpr (WidensLosslessly<T, S>) {
+                    if (view.type == &typeid(S)) {
+                        out = static_cast<T>(*static_cast<const S*>(view.address));
+                        return true;
+                    }
+                }
+                return false;
+            };
+            return from(static_cast<signed char*>(nullptr)) ||
+                   from(static_cast<unsigned char*>(nullptr)) ||
+                   from(static_cast<short*>(nullptr)) ||
+                   from(static_cast<unsigned short*>(nullptr)) ||
+                   from(static_cast<int*>(nullptr)) || from(static_cast<unsigned*>(nullptr)) ||
+                   from(static_cast<long*>(nullptr)) ||
+                   from(static_cast<unsigned long*>(nullptr)) ||
+                   from(static_cast<long long*>(nullptr)) ||
+                   from(static_cast<unsigned long long*>(nullptr));
+        } else if constexpr (std::is_same_v<T, double>) {
+            if (view.type == &typeid(float)) {
+                out = *static_cast<const float*>(view.address);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Every conversion of Unbox, with types compared by name, so that those described by other shared
 // objects are found as well.
 template <class T>

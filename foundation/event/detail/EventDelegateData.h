@@ -92,6 +92,8 @@ private:
                                          const A&... args) {
         [[maybe_unused]] std::array<std::any, sizeof...(A)> boxes;
         [[maybe_unused]] bool boxed = false;
+        [[maybe_unused]] const std::array<detail::ArgumentView, sizeof...(A)> views{
+            detail::ArgumentView{&args, &typeid(A)}...};
         for (; at != end; ++at) {
             const Handler& entry = *at;
             if (!entry.IsAlive()) {
@@ -106,6 +108,9 @@ private:
                 }
             } else if constexpr (sizeof...(A) > 0) {
                 try {
+                    if constexpr (detail::AllArithmetic<A...>) {
+                        if (entry.InvokeViewed(views)) continue;
+                    }
                     // Boxing copies value arguments, and a copy may fail: that is this entry's
                     // failure, never the sender's, and the next entry that needs the boxes tries
                     // again.
