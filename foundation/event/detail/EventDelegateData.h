@@ -85,13 +85,12 @@ private:
         bool nested_;
     };
 
-    // The walk from `at` on, with generic calls. The arguments are boxed once, on this frame, when
-    // the first handler needs them; a nested dispatch boxes its own.
+    // The walk from `at` on, for lists that also hold handlers of other parameter lists. Plain
+    // numbers usually convert without boxing; the walk goes on boxed from the first handler that
+    // needs more.
     template <class... A>
     [[gnu::noinline]] void CallBackMixed(const Handler* at, const Handler* const end,
                                          const A&... args) {
-        [[maybe_unused]] std::array<std::any, sizeof...(A)> boxes;
-        [[maybe_unused]] bool boxed = false;
         [[maybe_unused]] const std::array<detail::ArgumentView, sizeof...(A)> views{
             detail::ArgumentView{&args, &typeid(A)}...};
         for (; at != end; ++at) {
@@ -106,23 +105,57 @@ private:
                 } catch (...) {
                     ReportFailure(entry);
                 }
-            } else if constexpr (sizeof...(A) > 0) {
+                continue;
+            }
+            if constexpr (detail::AllArithmetic<A...>) {
                 try {
-                    if constexpr (detail::AllArithmetic<A...>) {
-                        if (entry.InvokeViewed(views)) continue;
-                    }
-                    // Boxing copies value arguments, and a copy may fail: that is this entry's
-                    // failure, never the sender's, and the next entry that needs the boxes tries
-                    // again.
-                    if (!boxed) {
-                        std::size_t slot = 0;
-                        (detail::Box(boxes[slot++], args), ...);
-                        boxed = true;
-                    }
-                    entry.InvokeGeneric(boxes);
+                    if (entry.InvokeViewed(views)) continue;
                 } catch (...) {
                     ReportFailure(entry);
+                    continue;
                 }
+            }
+            if constexpr (sizeof...(A) > 0) {
+                CallBackBoxed(at, end, views, args...);
+                return;
+            }
+        }
+    }
+
+    // The rest of the walk with boxed arguments, boxed once, on this frame, when first needed; a
+    // nested dispatch boxes its own.
+    template <class... A>
+    [[gnu::noinline]] void CallBackBoxed(
+        const Handler* at, const Handler* const end,
+        [[maybe_unused]] const std::array<detail::ArgumentView, sizeof...(A)>& views,
+        const A&... args) {
+        std::array<std::any, sizeof...(A)> boxes;
+        bool boxed = false;
+        for (; at != end; ++at) {
+            const Handler& entry = *at;
+            if (!entry.IsAlive()) {
+                m_hasExpired = true;
+                continue;
+            }
+            try {
+                if (entry.Takes<A...>()) {
+                    entry.InvokeDirect(args...);
+                    continue;
+                }
+                if constexpr (detail::AllArithmetic<A...>) {
+                    if (entry.InvokeViewed(views)) continue;
+                }
+                // Boxing copies value arguments, and a copy may fail: that is this entry's
+                // failure, never the sender's, and the next entry that needs the boxes tries
+                // again.
+                if (!boxed) {
+                    std::size_t slot = 0;
+                    (detail::Box(boxes[slot++], args), ...);
+                    boxed = true;
+                }
+                entry.InvokeGeneric(boxes);
+            } catch (...) {
+                ReportFailure(entry);
             }
         }
     }
