@@ -105,7 +105,7 @@ Tween& Tween::SetEase(Ease ease, EaseParams params) {
     if (auto c = Alive()) {
         c->ease = ease;
         c->easeParams = params;
-        c->easeFunction = nullptr;
+        c->SetEaseFunction(nullptr);
     }
     return *this;
 }
@@ -113,12 +113,12 @@ Tween& Tween::SetEase(AnimationCurve curve) {
     if (auto c = Alive()) {
         c->ease = Ease::InternalCustom;
         c->Extra().curve = std::make_shared<const AnimationCurve>(std::move(curve));
-        c->easeFunction = nullptr;
+        c->SetEaseFunction(nullptr);
     }
     return *this;
 }
 Tween& Tween::SetEase(std::function<float(float)> easeFunction) {
-    if (auto c = Alive()) c->easeFunction = std::move(easeFunction);
+    if (auto c = Alive()) c->SetEaseFunction(std::move(easeFunction));
     return *this;
 }
 Tween& Tween::SetLoops(int loops, LoopType type) {
@@ -175,13 +175,17 @@ Tween& Tween::From(bool relative) {
     }
 GC_TWEEN_CALLBACK_SETTER(OnPlay, Extra().onPlay)
 GC_TWEEN_CALLBACK_SETTER(OnStart, Extra().onStart)
-GC_TWEEN_CALLBACK_SETTER(OnUpdate, onUpdate)
 GC_TWEEN_CALLBACK_SETTER(OnStepComplete, Extra().onStepComplete)
 GC_TWEEN_CALLBACK_SETTER(OnComplete, Extra().onComplete)
 GC_TWEEN_CALLBACK_SETTER(OnPause, Extra().onPause)
 GC_TWEEN_CALLBACK_SETTER(OnRewind, Extra().onRewind)
 GC_TWEEN_CALLBACK_SETTER(OnKill, Extra().onKill)
 #undef GC_TWEEN_CALLBACK_SETTER
+
+Tween& Tween::OnUpdate(TweenCallback callback) {
+    if (auto c = Alive()) c->SetOnUpdate(std::move(callback));
+    return *this;
+}
 
 void Tween::Play() {
     if (auto c = Controllable()) c->Play();

@@ -85,7 +85,7 @@ void TweenCore::Update(double delta) {
         const std::uint64_t generation = generation_;
         cycle_ += delta;
         ApplyCycle(cycle_, loop_, true);
-        if (!Interrupted(generation)) Fire(onUpdate);
+        if (!Interrupted(generation)) FireUpdate();
         return;
     }
     if (!backwards_ && !delayDone_) {
@@ -113,7 +113,7 @@ void TweenCore::Advance(double delta, bool fire) {
 
     if (delta == 0.0) {
         ApplyCycle(cycle_, loop_, fire);
-        if (fire && !Interrupted(generation)) Fire(onUpdate);
+        if (fire && !Interrupted(generation)) FireUpdate();
         return;
     }
     if (delta > 0.0) {
@@ -124,7 +124,7 @@ void TweenCore::Advance(double delta, bool fire) {
             if (rest < room - slack) {
                 cycle_ += rest;
                 ApplyCycle(cycle_, loop_, fire);
-                if (fire && !Interrupted(generation)) Fire(onUpdate);
+                if (fire && !Interrupted(generation)) FireUpdate();
                 return;
             }
             rest -= room;
@@ -132,7 +132,7 @@ void TweenCore::Advance(double delta, bool fire) {
             ApplyCycle(cycle_, loop_, fire);
             if (Interrupted(generation)) return;
             if (fire) {
-                Fire(onUpdate);
+                FireUpdate();
                 if (Interrupted(generation)) return;
             }
             const bool last = loops >= 0 && loop_ + 1 >= loops;
@@ -163,7 +163,7 @@ void TweenCore::Advance(double delta, bool fire) {
         if (rest < cycle_ - slack) {
             cycle_ -= rest;
             ApplyCycle(cycle_, loop_, fire);
-            if (fire && !Interrupted(generation)) Fire(onUpdate);
+            if (fire && !Interrupted(generation)) FireUpdate();
             return;
         }
         rest -= cycle_;
@@ -171,7 +171,7 @@ void TweenCore::Advance(double delta, bool fire) {
         ApplyCycle(cycle_, loop_, fire);
         if (Interrupted(generation)) return;
         if (fire) {
-            Fire(onUpdate);
+            FireUpdate();
             if (Interrupted(generation)) return;
             Fire(extras_->onStepComplete);
             if (Interrupted(generation)) return;
@@ -198,7 +198,7 @@ void TweenCore::AdvanceZeroLength(bool forward, bool fire) {
         if (Interrupted(generation)) return;
         complete_ = true;
         if (fire) {
-            Fire(onUpdate);
+            FireUpdate();
             if (Interrupted(generation)) return;
             Fire(extras_->onStepComplete);
             if (Interrupted(generation)) return;
@@ -212,7 +212,7 @@ void TweenCore::AdvanceZeroLength(bool forward, bool fire) {
     ApplyCycle(-1.0, 0, fire);
     if (Interrupted(generation)) return;
     if (fire) {
-        Fire(onUpdate);
+        FireUpdate();
         if (Interrupted(generation)) return;
         Fire(extras_->onStepComplete);
         if (Interrupted(generation)) return;
@@ -377,7 +377,7 @@ void TweenCore::Goto(double time, bool andPlay) {
     delayDone_ = true;
     EnsureStartedUp();
     PlaceAt(time);
-    Fire(onUpdate);
+    FireUpdate();
     if (Interrupted(generation)) return;
     if (complete_) {
         ReachedEnd(true);

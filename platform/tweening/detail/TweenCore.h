@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Object.h"
@@ -39,6 +40,8 @@ private:
     bool delayDone_ = false;
     bool startFired_ = false;
     bool inUpdate_ = false;
+    bool hasEaseFunction_ = false;  // an easing function is set
+    bool hasOnUpdate_ = false;      // an onUpdate is set
     UpdateType updateType_ = UpdateType::Normal;
     int loop_ = 0;        // index of the current cycle
     double cycle_ = 0.0;  // time inside it
@@ -66,9 +69,6 @@ public:
     bool unscaled = false;
     bool autoKill = true;
     bool hasTarget = false;
-    std::function<float(float)> easeFunction;  // used when set, before everything else
-    Callback onUpdate;
-
     // Settings and callbacks that a frame seldom reads, kept apart from the above so that a
     // running tween occupies few cache lines.
     struct Extras {
@@ -79,6 +79,9 @@ public:
         Callback onStart, onPlay, onPause, onStepComplete, onComplete, onKill, onRewind;
 
     private:
+        // Set through SetEaseFunction / SetOnUpdate, which keep the flags a frame tests instead.
+        std::function<float(float)> easeFunction;  // used when set, before everything else
+        Callback onUpdate;
         // The manager that lists this tween at the top level; none once it has left (killed or
         // nested), so a tween never calls back into a manager that has gone.
         friend class TweenCore;
@@ -89,6 +92,16 @@ public:
     };
     Extras& Extra() { return *extras_; }
     const Extras& Extra() const { return *extras_; }
+
+    // The easing function used before everything else; an empty one leaves the ease kind to it.
+    void SetEaseFunction(std::function<float(float)> easeFunction) {
+        extras_->easeFunction = std::move(easeFunction);
+        hasEaseFunction_ = static_cast<bool>(extras_->easeFunction);
+    }
+    void SetOnUpdate(Callback onUpdate) {
+        extras_->onUpdate = std::move(onUpdate);
+        hasOnUpdate_ = static_cast<bool>(extras_->onUpdate);
+    }
 
     // When the manager advances it. A change of a top-level tween moves it to that type's pass.
     UpdateType GetUpdateType() const { return updateType_; }
@@ -182,13 +195,16 @@ protected:
         f = std::clamp(f, 0.0, 1.0);
         if (loopType == LoopType::Yoyo && (loop % 2) == 1) f = 1.0 - f;
         const auto t = static_cast<float>(f);
-        if (easeFunction) return easeFunction(t);
+        if (hasEaseFunction_) return extras_->easeFunction(t);
         if (ease == Ease::InternalCustom && extras_->curve) return extras_->curve->Evaluate(t);
         return Evaluate(ease, t, easeParams);
     }
     int EffectiveLoops() const { return loops < 0 ? -1 : (loops == 0 ? 1 : loops); }
     void Fire(const Callback& callback) {
         if (callback) FireNow(callback);
+    }
+    void FireUpdate() {
+        if (hasOnUpdate_) FireNow(extras_->onUpdate);
     }
     std::uint64_t Generation() const { return generation_; }
 
