@@ -11,14 +11,6 @@
 
 namespace tweening::detail {
 
-namespace {
-// Round-off (settings arrive as floats, clocks add up doubles) must not leave a step a hair short
-// of a cycle boundary it was meant to reach.
-double Slack(double duration) {
-    return 1e-6 * std::max(1.0, duration);
-}
-}  // namespace
-
 double TweenCore::FullDuration() const {
     const int loops = EffectiveLoops();
     if (loops < 0) return std::numeric_limits<double>::infinity();
@@ -64,30 +56,9 @@ void TweenCore::FireStartNow(bool fire) {
     Fire(extras_->onStart);
 }
 
-void TweenCore::Update(double delta) {
-    if (killed_ || nested_ || !playing_ || inUpdate_) return;
-    if (TargetLost()) {
-        Kill(false);
-        return;
-    }
+void TweenCore::UpdateGeneral(double delta) {
     inUpdate_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{inUpdate_};
-
-    delta *= timeScale;
-    if (!(delta > 0.0)) delta = 0.0;
-    // The usual frame, and the same steps Advance takes for it: started, going forward, staying
-    // inside the current cycle, with nothing to fire but onUpdate.
-    if (delayDone_ && startedUp_ && startFired_ && !backwards_ && !complete_ && duration_ > 0.0 &&
-        delta > 0.0 && delta < (duration_ - cycle_) - Slack(duration_)) {
-        const std::uint64_t generation = generation_;
-        cycle_ += delta;
-        ApplyCycle(cycle_, loop_, true);
-        if (!Interrupted(generation)) FireUpdate();
-        return;
-    }
+    const ResetOnExit reset{inUpdate_};
     if (!backwards_ && !delayDone_) {
         delayElapsed_ += delta;
         if (delayElapsed_ < delay - Slack(delay)) return;

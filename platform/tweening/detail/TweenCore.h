@@ -141,7 +141,28 @@ public:
     // ---- control (top-level tweens) ----
     // One frame of this tween's update type; `delta` is already chosen scaled or unscaled. The
     // caller keeps the tween alive throughout (the manager releases tweens only between passes).
-    void Update(double delta);
+    [[gnu::always_inline]] inline void Update(double delta) {
+        if (killed_ || nested_ || !playing_ || inUpdate_) return;
+        if (TargetLost()) {
+            Kill(false);
+            return;
+        }
+        delta *= timeScale;
+        if (!(delta > 0.0)) delta = 0.0;
+        // The usual frame, inline, and the same steps the general path takes for it: started,
+        // going forward, staying inside the current cycle, with nothing to fire but onUpdate.
+        if (delayDone_ && startedUp_ && startFired_ && !backwards_ && !complete_ &&
+            duration_ > 0.0 && delta > 0.0 && delta < (duration_ - cycle_) - Slack(duration_)) {
+            inUpdate_ = true;
+            const ResetOnExit reset{inUpdate_};
+            const std::uint64_t generation = generation_;
+            cycle_ += delta;
+            ApplyCycle(cycle_, loop_, true);
+            if (!Interrupted(generation)) FireUpdate();
+            return;
+        }
+        UpdateGeneral(delta);
+    }
     void Play();
     void Pause();
     void TogglePause();
@@ -208,7 +229,18 @@ protected:
     }
     std::uint64_t Generation() const { return generation_; }
 
+    // Round-off (settings arrive as floats, clocks add up doubles) must not leave a step a hair
+    // short of a cycle boundary it was meant to reach.
+    static double Slack(double duration) { return 1e-6 * std::max(1.0, duration); }
+
 private:
+    struct ResetOnExit {
+        bool& flag;
+        ~ResetOnExit() { flag = false; }
+    };
+
+    // Update past its checks, for every frame but the usual one; `delta` is already scaled.
+    void UpdateGeneral(double delta);
     // Moves the playhead by `delta` (negative: backwards) with callbacks when `fire`.
     void Advance(double delta, bool fire);
     void AdvanceZeroLength(bool forward, bool fire);
