@@ -40,7 +40,7 @@ private:
 // Tweens live apart from each other and from their list, and with many of them a pass spends most
 // of its time waiting for memory. Asking a few tweens ahead for the lines a step reads (the front
 // of the object, and where its kind's own fields begin) lets those waits overlap.
-constexpr std::size_t kPrefetchAhead = 6;
+constexpr std::size_t kPrefetchAhead = 16;
 
 void PrefetchLine(const char* line) {
 #if defined(__x86_64__)
@@ -51,13 +51,13 @@ void PrefetchLine(const char* line) {
 #endif
 }
 
+// The base part and the first fields of the kind (a value tween's setter and values).
+constexpr std::size_t kStepBytes = sizeof(detail::TweenCore) + 48;
+
 void Prefetch(const detail::TweenCore* tween) {
     const auto* bytes = reinterpret_cast<const char*>(tween);
-    PrefetchLine(bytes);
-    PrefetchLine(bytes + 64);
-    PrefetchLine(bytes + 128);
-    PrefetchLine(bytes + sizeof(detail::TweenCore));
-    PrefetchLine(bytes + sizeof(detail::TweenCore) + 32);
+    for (std::size_t offset = 0; offset < kStepBytes; offset += 64) PrefetchLine(bytes + offset);
+    PrefetchLine(bytes + kStepBytes - 1);
 }
 
 engine::Ref<TweenDriver>& Driver() {
