@@ -1,6 +1,7 @@
 #include "platform/tweening/TweenManager.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
@@ -133,7 +134,7 @@ void TweenManager::Update(UpdateType type, double scaledDelta, double unscaledDe
         unordered_[index] = false;
     }
     ++iterating_;
-    if (type == UpdateType::Normal) KillLostTargetsOutside(type);
+    if (type == UpdateType::Normal) KillLostTargetsOutside();
     // Tweens added by callbacks sit past `n` and wait for the next pass. The list may grow
     // meanwhile, so it is indexed afresh each time.
     for (std::size_t i = 0, n = list.size(); i < n; ++i) {
@@ -150,11 +151,11 @@ void TweenManager::Update(UpdateType type, double scaledDelta, double unscaledDe
     Compact();
 }
 
-void TweenManager::KillLostTargetsOutside(UpdateType type) {
-    // The other types' tweens may not get a pass of their own for long (Manual ones never do on
-    // their own), so the regular pass looks after their dead targets.
-    for (std::size_t other = 0; other < kTypes; ++other) {
-        if (other == Index(type)) continue;
+void TweenManager::KillLostTargetsOutside() {
+    // Fixed tweens may go frames without a pass of their own and Manual ones get none unless asked,
+    // so the regular pass looks after their dead targets; Late passes follow every regular one.
+    for (const UpdateType type : {UpdateType::Fixed, UpdateType::Manual}) {
+        const std::size_t other = Index(type);
         const std::vector<detail::TweenCore*>& list = byType_[other];
         for (std::size_t i = 0, n = list.size(); i < n; ++i) {
             detail::TweenCore* const tween = list[i];

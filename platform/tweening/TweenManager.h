@@ -41,8 +41,8 @@ public:
 
     void Add(std::shared_ptr<detail::TweenCore> tween);
     // One pass over the tweens of `type`. Tweens whose target has been destroyed are killed before
-    // they could write: in the next pass of their own type or the next regular (Normal) pass,
-    // whichever comes first.
+    // they could write, in the next pass of their own type; Fixed and Manual tweens, which may go
+    // long without one, also in the next regular (Normal) pass.
     void Update(UpdateType type, double scaledDelta, double unscaledDelta);
 
     // Kills every tween that animates `target` (a sequence counts for the targets of the tweens in
@@ -70,7 +70,7 @@ private:
     void Retyped(detail::TweenCore& tween);
 
     std::vector<std::shared_ptr<detail::TweenCore>> Snapshot() const;
-    void KillLostTargetsOutside(UpdateType type);
+    void KillLostTargetsOutside();
     void Compact();
 
     // Ownership, in creation order. The per-type lists point into it: nothing is released while a
