@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "foundation/event/Handler.h"
