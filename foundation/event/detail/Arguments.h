@@ -191,6 +191,27 @@ struct ArgumentView {
 template <class... A>
 inline constexpr bool AllArithmetic = (std::is_arithmetic_v<A> && ...);
 
+template <class... S>
+struct TypeList {};
+// The plain integers, the common ones first: a value has one type, so the order only decides how
+// soon it is found.
+using PlainIntegers = TypeList<int, unsigned, long, long long, short, signed char, unsigned char,
+                               unsigned short, unsigned long, unsigned long long>;
+
+template <class T, class... S>
+bool ReadWidened(const ArgumentView& view, T& out, TypeList<S...>) {
+    const auto from = [&]<class One>(One*) {
+        if constexpr (WidensLosslessly<T, One>) {
+            if (view.type == &typeid(One)) {
+                out = static_cast<T>(*static_cast<const One*>(view.address));
+                return true;
+            }
+        }
+        return false;
+    };
+    return (from(static_cast<S*>(nullptr)) || ...);
+}
+
 // The part of Unbox's conversions that needs no box: the exact type, lossless integer widening and
 // float to double, recognised by type_info identity. False when it does not apply; the boxed call
 // then decides, with Unbox's own result or error.
@@ -202,24 +223,7 @@ bool ReadView(const ArgumentView& view, T& out) {
             return true;
         }
         if constexpr (IsPlainInteger<T>) {
-            const auto from = [&]<class S>(S*) {
-                if constexpr (WidensLosslessly<T, S>) {
-                    if (view.type == &typeid(S)) {
-                        out = static_cast<T>(*static_cast<const S*>(view.address));
-                        return true;
-                    }
-                }
-                return false;
-            };
-            return from(static_cast<signed char*>(nullptr)) ||
-                   from(static_cast<unsigned char*>(nullptr)) ||
-                   from(static_cast<short*>(nullptr)) ||
-                   from(static_cast<unsigned short*>(nullptr)) ||
-                   from(static_cast<int*>(nullptr)) || from(static_cast<unsigned*>(nullptr)) ||
-                   from(static_cast<long*>(nullptr)) ||
-                   from(static_cast<unsigned long*>(nullptr)) ||
-                   from(static_cast<long long*>(nullptr)) ||
-                   from(static_cast<unsigned long long*>(nullptr));
+            return ReadWidened(view, out, PlainIntegers{});
         } else if constexpr (std::is_same_v<T, double>) {
             if (view.type == &typeid(float)) {
                 out = *static_cast<const float*>(view.address);
@@ -280,8 +284,8 @@ template <class T>
     }
     if constexpr (IsPlainInteger<T>) {
         T out{};
-        if (WidenByIdentity<T, signed char, unsigned char, short, unsigned short, int, unsigned,
-                            long, unsigned long, long long, unsigned long long>(box, type, out)) {
+        if (WidenByIdentity<T, int, unsigned, long, long long, short, signed char, unsigned char,
+                            unsigned short, unsigned long, unsigned long long>(box, type, out)) {
             return out;
         }
     } else if constexpr (std::is_same_v<T, double>) {
