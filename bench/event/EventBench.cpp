@@ -4,15 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/support/RatioReporter.h"
 #include "foundation/event/EventMgr.h"
 #include "platform/engine/Console.h"
 
@@ -157,42 +157,20 @@ BENCHMARK(BM_DispatchByName)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(BM_DispatchBoxed)->Arg(1)->Arg(8)->Arg(64);
 BENCHMARK(BM_Registration)->Arg(1)->Arg(8)->Arg(64);
 
-// Prints "dispatch / plain loop" per handler count after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto found = run.counters.find("ns/handler");
-            if (found != run.counters.end()) {
-                perHandler_[run.benchmark_name()] = found->second.value;
-            }
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* count : {"1", "8", "64"}) {
-            const double plain = perHandler_["BM_PlainFunctionLoop/" + std::string(count)];
-            if (plain <= 0) continue;
-            for (const char* path : {"BM_DispatchByKey", "BM_DispatchByName", "BM_DispatchBoxed"}) {
-                const auto found = perHandler_.find(std::string(path) + "/" + count);
-                if (found == perHandler_.end()) continue;
-                std::printf("%s/%s: %.2fx the plain loop per handler\n", path, count,
-                            found->second / plain);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> perHandler_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::Console::ClearSinks();  // a benchmark writes nothing; keep the stderr table clean
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    std::vector<benchsupport::RatioReporter::Ratio> ratios;
+    for (const char* count : {"1", "8", "64"}) {
+        for (const char* path : {"BM_DispatchByKey", "BM_DispatchByName", "BM_DispatchBoxed"}) {
+            ratios.push_back({std::string(path) + "/" + count,
+                              std::string("BM_PlainFunctionLoop/") + count, "ns/handler",
+                              "the plain loop per handler"});
+        }
+    }
+    benchsupport::RatioReporter reporter(std::move(ratios));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,13 +1,17 @@
-// Cost of advancing many running tweens by one frame: the per-frame work of the tween manager.
+// Cost of advancing many running tweens by one frame: the per-frame work of the tween manager,
+// against a hand-written loop that eases as many floats (the floor), and through whole frames
+// against one update pass.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
 
+#include "bench/support/RatioReporter.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
@@ -48,15 +52,51 @@ void ReportPerTween(benchmark::State& state, std::int64_t tweens) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The floor: what easing `count` floats back and forth costs when written out by hand, through the
+// same easing function the tweens use.
+void FloatFloor(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    struct Eased {
+        float start = 0.0f;
+        float change = 1.0f;
+        float time = 0.0f;
+        bool back = false;
+    };
+    std::vector<Eased> eased(count);
+    std::vector<float> values(count, 0.0f);
+    constexpr float step = static_cast<float>(kFrame);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < count; ++i) {
+            Eased& e = eased[i];
+            e.time += step;
+            if (e.time >= 1.0f) {
+                e.time -= 1.0f;
+                e.back = !e.back;
+            }
+            const float f = e.back ? 1.0f - e.time : e.time;
+            values[i] = e.start + e.change * tweening::Evaluate(tweening::Ease::InOutQuad, f);
+        }
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    ReportPerTween(state, state.range(0));
+}
+BENCHMARK(FloatFloor)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// Endless yoyo float tweens through getter and setter into `values`.
+void StartFloatTweens(std::vector<float>& values) {
+    for (auto& v : values)
+        tweening::To([&v] { return v; }, [&v](float x) { v = x; }, 1.0f, 1.0f)
+            .SetLoops(-1, tweening::LoopType::Yoyo)
+            .SetEase(tweening::Ease::InOutQuad);
+}
+
 // Float tweens through getter and setter: the bare cost of the state machine and easing.
 void FloatTweens(benchmark::State& state) {
     BenchEngine bench;
     const auto count = state.range(0);
     std::vector<float> values(static_cast<std::size_t>(count), 0.0f);
-    for (auto& v : values)
-        tweening::To([&v] { return v; }, [&v](float x) { v = x; }, 1.0f, 1.0f)
-            .SetLoops(-1, tweening::LoopType::Yoyo)
-            .SetEase(tweening::Ease::InOutQuad);
+    StartFloatTweens(values);
     tweening::TweenManager& manager = *tweening::TweenManager::Current();
     for (auto _ : state) {
         manager.Update(tweening::UpdateType::Normal, kFrame, kFrame);
@@ -64,7 +104,21 @@ void FloatTweens(benchmark::State& state) {
     }
     ReportPerTween(state, count);
 }
-BENCHMARK(FloatTweens)->Arg(10000);
+BENCHMARK(FloatTweens)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// The same float tweens through whole engine frames: fixed, regular and late passes.
+void FloatTweensThroughFrames(benchmark::State& state) {
+    BenchEngine bench;
+    const auto count = state.range(0);
+    std::vector<float> values(static_cast<std::size_t>(count), 0.0f);
+    StartFloatTweens(values);
+    for (auto _ : state) {
+        bench.engine.Tick(kFrame);
+        benchmark::DoNotOptimize(values.data());
+    }
+    ReportPerTween(state, count);
+}
+BENCHMARK(FloatTweensThroughFrames)->Arg(1000)->Arg(10000)->Arg(100000);
 
 // Local-position tweens of scene objects: what UI animation does.
 void TransformTweens(benchmark::State& state) {
@@ -95,4 +149,23 @@ BENCHMARK(TransformTweensThroughFrames)->Arg(10000);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    using Ratio = benchsupport::RatioReporter::Ratio;
+    std::vector<Ratio> ratios;
+    for (const char* count : {"1000", "10000", "100000"}) {
+        ratios.push_back({std::string("FloatTweens/") + count, std::string("FloatFloor/") + count,
+                          "time_per_tween_update", "the hand-written easing loop per float"});
+    }
+    for (const char* count : {"1000", "10000", "100000"}) {
+        ratios.push_back({std::string("FloatTweensThroughFrames/") + count,
+                          std::string("FloatTweens/") + count, "time_per_tween_update",
+                          "one update pass per tween"});
+    }
+    ratios.push_back({"TransformTweensThroughFrames/10000", "TransformTweens/10000",
+                      "time_per_tween_update", "one update pass per tween"});
+    benchsupport::RatioReporter reporter(std::move(ratios));
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -32,11 +32,14 @@ void EventDispatcher::Release() {
     auto released = std::move(_eventTable);
     _eventTable.clear();
     indexed_.clear();
-    if (sendDepth_ == 0) return;
-    // Lists still being dispatched live on until the outermost Send is over.
+    // Lists still being dispatched live on until their outermost dispatch is over.
     for (auto& [key, list] : released) {
         if (list->IsDispatching()) released_.push_back(std::move(list));
     }
+}
+
+void EventDispatcher::DropReleased() noexcept {
+    std::erase_if(released_, [](const auto& list) { return !list->IsDispatching(); });
 }
 
 void EventDispatcher::FatalExceptionListener(FatalExceptionCallback fatal) {

@@ -30,13 +30,16 @@ public:
     // nothing reaches the caller. Arguments travel as detail::Normalized types, so a string literal
     // reaches a std::string handler directly.
     template <class... A>
-    requires(sizeof...(A) <= 6) void Send(int eventType, A&&... args) {
-        // A handler may Release the table; Release keeps a dispatching list until the outermost
-        // Send ends, so the raw pointer stays valid without a reference count per dispatch.
+    requires(sizeof...(A) <= 6)
+        [[gnu::always_inline]] inline void Send(int eventType, A&&... args) {
+        // A handler may Release the table; Release keeps a dispatching list alive until its
+        // dispatch is over, so the raw pointer stays valid without a reference count per
+        // dispatch.
         EventDelegateData* const list = Lookup(eventType);
         if (list == nullptr) return;
-        const SendScope scope(*this);
         list->CallBack(detail::Normalize(std::forward<A>(args))...);
+        if (!released_.empty()) [[unlikely]]
+            DropReleased();
     }
 
     // Drops every handler list. A running dispatch finishes over its own list.
@@ -60,23 +63,12 @@ private:
         return found != _eventTable.end() ? found->second.get() : nullptr;
     }
 
-    class SendScope {
-    public:
-        explicit SendScope(EventDispatcher& owner) : owner_(owner) { ++owner_.sendDepth_; }
-        ~SendScope() {
-            if (--owner_.sendDepth_ == 0 && !owner_.released_.empty()) owner_.released_.clear();
-        }
-        SendScope(const SendScope&) = delete;
-        SendScope& operator=(const SendScope&) = delete;
-
-    private:
-        EventDispatcher& owner_;
-    };
+    // Lets go of the released lists whose dispatches have all ended.
+    void DropReleased() noexcept;
 
     std::unordered_map<int, std::shared_ptr<EventDelegateData>> _eventTable;
     std::vector<EventDelegateData*> indexed_;  // the lists of keys below kIndexedKeys, or null
     std::vector<std::shared_ptr<EventDelegateData>> released_;  // released while dispatching
-    int sendDepth_ = 0;
     FatalExceptionCallback onFatalExceptionCall;
 };
 

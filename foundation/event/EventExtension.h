@@ -22,7 +22,9 @@ public:
     }
 
     template <class... A>
-    requires(sizeof...(A) <= 6) static void Dispatch(Event& event, int eventType, A&&... args) {
+    requires(sizeof...(A) <= 6)
+        [[gnu::always_inline]] static inline void Dispatch(Event& event, int eventType,
+                                                           A&&... args) {
         event.Dispatcher.Send(eventType, std::forward<A>(args)...);
     }
 };

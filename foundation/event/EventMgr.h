@@ -46,16 +46,20 @@ public:
     }
 
     template <class... A>
-    requires(sizeof...(A) <= 6) static void Dispatch(int eventType, A&&... args) {
+    requires(sizeof...(A) <= 6)
+        [[gnu::always_inline]] static inline void Dispatch(int eventType, A&&... args) {
         EventDispatcher::EventExtension::Dispatch(Shared(), eventType, std::forward<A>(args)...);
     }
     template <class... A>
-    requires(sizeof...(A) <= 6) static void Dispatch(const char* eventType, A&&... args) {
+    requires(sizeof...(A) <= 6)
+        [[gnu::always_inline]] static inline void Dispatch(const char* eventType, A&&... args) {
         Dispatch(EventDispatcher::StringExtension::StringToHash(eventType),
                  std::forward<A>(args)...);
     }
     template <class... A>
-    requires(sizeof...(A) <= 6) static void Dispatch(std::string_view eventType, A&&... args) {
+    requires(sizeof...(A) <= 6)
+        [[gnu::always_inline]] static inline void Dispatch(std::string_view eventType,
+                                                           A&&... args) {
         Dispatch(EventDispatcher::StringExtension::StringToHash(eventType),
                  std::forward<A>(args)...);
     }

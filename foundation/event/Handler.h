@@ -148,6 +148,13 @@ public:
         if (generic_ != nullptr) generic_(*this, args);
     }
 
+    // The generic call's quick form for plain arithmetic arguments: true when it converted and
+    // called (a failure of the handler's own code is thrown as by InvokeGeneric); false, with
+    // nothing called, when only InvokeGeneric can tell what these arguments make.
+    bool InvokeViewed(std::span<const detail::ArgumentView> args) const {
+        return viewed_ != nullptr && viewed_(*this, args);
+    }
+
     friend bool operator==(const Handler& a, const Handler& b) noexcept {
         // Lifetime tokens are compared when both watch their target: a handler left over from a
         // destroyed object never equals one made for a new object at the same address.
@@ -162,16 +169,19 @@ private:
 
     using ErasedFunction = void (*)();
     using GenericFunction = void (*)(const Handler&, std::span<const std::any>);
+    using ViewedFunction = bool (*)(const Handler&, std::span<const detail::ArgumentView>);
     using TargetTextFunction = std::string (*)(const void* target, bool alive);
 
-    void* target_ = nullptr;
-    const void* method_ = nullptr;  // identity of the method (or of a callable's state)
-    std::weak_ptr<const void> lifetime_;
-    bool watched_ = false;
-    std::size_t parameterCount_ = 0;
-    const void* signature_ = nullptr;
+    // What every dispatch reads comes first, so a handler's walk touches one cache line.
     ErasedFunction direct_ = nullptr;
+    const void* signature_ = nullptr;
+    void* target_ = nullptr;
+    bool watched_ = false;
+    std::weak_ptr<const void> lifetime_;
+    const void* method_ = nullptr;  // identity of the method (or of a callable's state)
+    std::size_t parameterCount_ = 0;
     GenericFunction generic_ = nullptr;
+    ViewedFunction viewed_ = nullptr;
     std::string_view methodName_;
     TargetTextFunction targetText_ = nullptr;
     std::shared_ptr<void> state_;  // a callable's own copy
@@ -291,16 +301,23 @@ private:
         signature_ = detail::SignatureOf<T...>();
         direct_ = reinterpret_cast<ErasedFunction>(Direct);
         generic_ = &CallGeneric<Direct>;
+        viewed_ = &CallViewed<Direct>;
     }
 
+    // Called as written rather than through std::invoke: a constant member pointer the compiler
+    // sees from the start is a direct call it can inline into this one.
     template <auto Method, class Target>
     static void CallMember(const Handler& handler, const T&... args) {
-        std::invoke(Method, *static_cast<Target*>(handler.target_), args...);
+        (static_cast<Target*>(handler.target_)->*Method)(args...);
     }
 
     template <auto Function>
     static void CallFree(const Handler&, const T&... args) {
-        std::invoke(Function, args...);
+        if constexpr (std::is_pointer_v<decltype(Function)>) {
+            Function(args...);
+        } else {
+            std::invoke(Function, args...);
+        }
     }
 
     template <class F>
@@ -316,6 +333,26 @@ private:
                                         std::to_string(args.size()));
         }
         CallConverted<Direct>(handler, args, std::index_sequence_for<T...>{});
+    }
+
+    template <void (*Direct)(const Handler&, const T&...)>
+    static bool CallViewed(const Handler& handler, std::span<const detail::ArgumentView> args) {
+        if constexpr (!detail::AllArithmetic<T...>) {
+            return false;
+        } else {
+            if (args.size() != sizeof...(T)) return false;
+            return [&]<std::size_t... I>(std::index_sequence<I...>) {
+                std::tuple<T...> values;
+                if (!(detail::ReadView(args[I], std::get<I>(values)) && ...)) return false;
+                try {
+                    Direct(handler, std::get<I>(values)...);
+                } catch (...) {
+                    throw HandlerInvocationError("the handler failed");
+                }
+                return true;
+            }
+            (std::index_sequence_for<T...>{});
+        }
     }
 
     template <void (*Direct)(const Handler&, const T&...), std::size_t... I>

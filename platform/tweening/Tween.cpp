@@ -84,7 +84,7 @@ float Tween::TimeScale() const {
 }
 UpdateType Tween::GetUpdateType() const {
     auto c = Alive();
-    return c ? c->updateType : UpdateType::Normal;
+    return c ? c->GetUpdateType() : UpdateType::Normal;
 }
 bool Tween::IsIndependentUpdate() const {
     auto c = Alive();
@@ -105,20 +105,20 @@ Tween& Tween::SetEase(Ease ease, EaseParams params) {
     if (auto c = Alive()) {
         c->ease = ease;
         c->easeParams = params;
-        c->easeFunction = nullptr;
+        c->SetEaseFunction(nullptr);
     }
     return *this;
 }
 Tween& Tween::SetEase(AnimationCurve curve) {
     if (auto c = Alive()) {
         c->ease = Ease::InternalCustom;
-        c->curve = std::make_shared<const AnimationCurve>(std::move(curve));
-        c->easeFunction = nullptr;
+        c->Extra().curve = std::make_shared<const AnimationCurve>(std::move(curve));
+        c->SetEaseFunction(nullptr);
     }
     return *this;
 }
 Tween& Tween::SetEase(std::function<float(float)> easeFunction) {
-    if (auto c = Alive()) c->easeFunction = std::move(easeFunction);
+    if (auto c = Alive()) c->SetEaseFunction(std::move(easeFunction));
     return *this;
 }
 Tween& Tween::SetLoops(int loops, LoopType type) {
@@ -135,7 +135,7 @@ Tween& Tween::SetTimeScale(float factor) {
 }
 Tween& Tween::SetUpdate(UpdateType type, bool independentOfTimeScale) {
     if (auto c = Alive()) {
-        c->updateType = type;
+        c->SetUpdateType(type);
         c->unscaled = independentOfTimeScale;
     }
     return *this;
@@ -159,7 +159,7 @@ Tween& Tween::SetSnapping(bool snapping) {
 Tween& Tween::SetTarget(engine::Ref<engine::Object> target) {
     if (auto c = Alive()) {
         c->hasTarget = target.TargetId() != 0;
-        c->target = std::move(target);
+        c->Extra().target = std::move(target);
     }
     return *this;
 }
@@ -173,15 +173,19 @@ Tween& Tween::From(bool relative) {
         if (auto c = Alive()) c->field = std::move(callback); \
         return *this;                                         \
     }
-GC_TWEEN_CALLBACK_SETTER(OnPlay, onPlay)
-GC_TWEEN_CALLBACK_SETTER(OnStart, onStart)
-GC_TWEEN_CALLBACK_SETTER(OnUpdate, onUpdate)
-GC_TWEEN_CALLBACK_SETTER(OnStepComplete, onStepComplete)
-GC_TWEEN_CALLBACK_SETTER(OnComplete, onComplete)
-GC_TWEEN_CALLBACK_SETTER(OnPause, onPause)
-GC_TWEEN_CALLBACK_SETTER(OnRewind, onRewind)
-GC_TWEEN_CALLBACK_SETTER(OnKill, onKill)
+GC_TWEEN_CALLBACK_SETTER(OnPlay, Extra().onPlay)
+GC_TWEEN_CALLBACK_SETTER(OnStart, Extra().onStart)
+GC_TWEEN_CALLBACK_SETTER(OnStepComplete, Extra().onStepComplete)
+GC_TWEEN_CALLBACK_SETTER(OnComplete, Extra().onComplete)
+GC_TWEEN_CALLBACK_SETTER(OnPause, Extra().onPause)
+GC_TWEEN_CALLBACK_SETTER(OnRewind, Extra().onRewind)
+GC_TWEEN_CALLBACK_SETTER(OnKill, Extra().onKill)
 #undef GC_TWEEN_CALLBACK_SETTER
+
+Tween& Tween::OnUpdate(TweenCallback callback) {
+    if (auto c = Alive()) c->SetOnUpdate(std::move(callback));
+    return *this;
+}
 
 void Tween::Play() {
     if (auto c = Controllable()) c->Play();

@@ -1,6 +1,7 @@
 #include "platform/tweening/TweenManager.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
@@ -37,6 +38,29 @@ private:
     std::unique_ptr<TweenManager> manager_ = std::make_unique<TweenManager>();
 };
 
+// Tweens live apart from each other and from their list, and with many of them a pass spends most
+// of its time waiting for memory. Asking a few tweens ahead for the lines a step reads (the front
+// of the object, and where its kind's own fields begin) lets those waits overlap.
+constexpr std::size_t kPrefetchAhead = 16;
+
+void PrefetchLine(const char* line) {
+#if defined(__x86_64__)
+    // The compiler's builtin may be dropped as dead code here; the instruction is kept as written.
+    asm volatile("prefetcht0 %0" : : "m"(*line));
+#else
+    __builtin_prefetch(line);
+#endif
+}
+
+// The base part and the first fields of the kind (a value tween's setter and values).
+constexpr std::size_t kStepBytes = sizeof(detail::TweenCore) + 48;
+
+void Prefetch(const detail::TweenCore* tween) {
+    const auto* bytes = reinterpret_cast<const char*>(tween);
+    for (std::size_t offset = 0; offset < kStepBytes; offset += 64) PrefetchLine(bytes + offset);
+    PrefetchLine(bytes + kStepBytes - 1);
+}
+
 engine::Ref<TweenDriver>& Driver() {
     static engine::Ref<TweenDriver> driver;
     return driver;
@@ -71,31 +95,83 @@ TweenManager* TweenManager::Current() {
 }
 
 void TweenManager::Add(std::shared_ptr<detail::TweenCore> tween) {
-    if (tween) tweens_.push_back(std::move(tween));
+    if (!tween || tween->Killed() || tween->Nested() || tween->Extra().manager != nullptr) return;
+    detail::TweenCore& core = *tween;
+    detail::TweenCore::Extras& more = core.Extra();
+    more.manager = this;
+    more.serial = ++made_;
+    const std::size_t index = Index(core.GetUpdateType());
+    more.listed = static_cast<unsigned char>(1u << index);
+    byType_[index].push_back(&core);
+    tweens_.push_back(std::move(tween));
+}
+
+void TweenManager::Left(detail::TweenCore&) {
+    ++left_;
+}
+
+void TweenManager::Retyped(detail::TweenCore& tween) {
+    // The old list keeps a stale entry until the next tidy-up; a pass skips it by its type.
+    ++left_;
+    const std::size_t index = Index(tween.GetUpdateType());
+    const auto bit = static_cast<unsigned char>(1u << index);
+    if ((tween.Extra().listed & bit) != 0) return;  // still listed there from before
+    tween.Extra().listed |= bit;
+    std::vector<detail::TweenCore*>& list = byType_[index];
+    if (!list.empty() && list.back()->Extra().serial > tween.Extra().serial)
+        unordered_[index] = true;
+    list.push_back(&tween);
 }
 
 void TweenManager::Update(UpdateType type, double scaledDelta, double unscaledDelta) {
+    const std::size_t index = Index(type);
+    std::vector<detail::TweenCore*>& list = byType_[index];
+    if (unordered_[index] && iterating_ == 0) {
+        // Passes go in creation order, as if every tween sat in one list.
+        std::stable_sort(list.begin(), list.end(), [](const auto* a, const auto* b) {
+            return a->Extra().serial < b->Extra().serial;
+        });
+        unordered_[index] = false;
+    }
     ++iterating_;
-    // Tweens added by callbacks sit past `n` and wait for the next pass.
-    for (std::size_t i = 0, n = tweens_.size(); i < n; ++i) {
-        const std::shared_ptr<detail::TweenCore> tween = tweens_[i];
-        if (!tween || tween->Killed() || tween->Nested()) continue;
+    if (type == UpdateType::Normal) KillLostTargetsOutside();
+    // Tweens added by callbacks sit past `n` and wait for the next pass. The list may grow
+    // meanwhile, so it is indexed afresh each time.
+    for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+        if (i + kPrefetchAhead < n) Prefetch(list[i + kPrefetchAhead]);
+        detail::TweenCore* const tween = list[i];
+        if (tween->Killed() || tween->Nested() || tween->GetUpdateType() != type) continue;
         if (tween->TargetLost()) {
             tween->Kill(false);
             continue;
         }
-        if (tween->updateType != type) continue;
         tween->Update(tween->unscaled ? unscaledDelta : scaledDelta);
     }
     --iterating_;
     Compact();
 }
 
+void TweenManager::KillLostTargetsOutside() {
+    // Fixed tweens may go frames without a pass of their own and Manual ones get none unless asked,
+    // so the regular pass looks after their dead targets; Late passes follow every regular one.
+    for (const UpdateType type : {UpdateType::Fixed, UpdateType::Manual}) {
+        const std::size_t other = Index(type);
+        const std::vector<detail::TweenCore*>& list = byType_[other];
+        for (std::size_t i = 0, n = list.size(); i < n; ++i) {
+            detail::TweenCore* const tween = list[i];
+            if (tween->Killed() || tween->Nested() || Index(tween->GetUpdateType()) != other) {
+                continue;
+            }
+            if (tween->TargetLost()) tween->Kill(false);
+        }
+    }
+}
+
 std::vector<std::shared_ptr<detail::TweenCore>> TweenManager::Snapshot() const {
     std::vector<std::shared_ptr<detail::TweenCore>> live;
     live.reserve(tweens_.size());
     for (const auto& tween : tweens_)
-        if (tween && !tween->Killed() && !tween->Nested()) live.push_back(tween);
+        if (!tween->Killed() && !tween->Nested()) live.push_back(tween);
     return live;
 }
 
@@ -129,12 +205,21 @@ int TweenManager::KillAll(bool complete) {
 std::size_t TweenManager::AliveCount() const {
     return static_cast<std::size_t>(
         std::count_if(tweens_.begin(), tweens_.end(),
-                      [](const auto& t) { return t && !t->Killed() && !t->Nested(); }));
+                      [](const auto& t) { return !t->Killed() && !t->Nested(); }));
 }
 
 void TweenManager::Compact() {
-    if (iterating_ > 0) return;
-    std::erase_if(tweens_, [](const auto& t) { return !t || t->Killed() || t->Nested(); });
+    if (iterating_ > 0 || left_ == 0) return;
+    left_ = 0;
+    for (std::size_t index = 0; index < kTypes; ++index) {
+        const auto bit = static_cast<unsigned char>(1u << index);
+        std::erase_if(byType_[index], [index, bit](detail::TweenCore* t) {
+            if (!t->Killed() && !t->Nested() && Index(t->GetUpdateType()) == index) return false;
+            t->Extra().listed = static_cast<unsigned char>(t->Extra().listed & ~bit);
+            return true;
+        });
+    }
+    std::erase_if(tweens_, [](const auto& t) { return t->Killed() || t->Nested(); });
 }
 
 }  // namespace tweening

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,9 @@ class TweenCore;
 //
 // Re-entrancy: callbacks may create and kill tweens at any point. Tweens made during a pass wait
 // for the next one; killed tweens are dropped once no pass is running.
+//
+// Each update type keeps its own list in creation order, so a pass walks only its own tweens; the
+// lists are tidied only after tweens have left them (killed, nested or moved to another type).
 class TweenManager {
 public:
     TweenManager() = default;
@@ -36,8 +40,9 @@ public:
     static TweenManager* Existing();
 
     void Add(std::shared_ptr<detail::TweenCore> tween);
-    // One pass over the tweens of `type`. Tweens whose target has been destroyed are killed in any
-    // pass, before they could write.
+    // One pass over the tweens of `type`. Tweens whose target has been destroyed are killed before
+    // they could write, in the next pass of their own type; Fixed and Manual tweens, which may go
+    // long without one, also in the next regular (Normal) pass.
     void Update(UpdateType type, double scaledDelta, double unscaledDelta);
 
     // Kills every tween that animates `target` (a sequence counts for the targets of the tweens in
@@ -54,10 +59,27 @@ public:
     void SeedRandom(std::uint32_t seed) { random_.seed(seed); }
 
 private:
+    friend class detail::TweenCore;
+
+    static constexpr std::size_t kTypes = 4;
+    static std::size_t Index(UpdateType type) { return static_cast<std::size_t>(type) % kTypes; }
+
+    // Told by a tween that it left the top level (killed or nested); it no longer calls back.
+    void Left(detail::TweenCore& tween);
+    // Told by a top-level tween that its update type changed.
+    void Retyped(detail::TweenCore& tween);
+
     std::vector<std::shared_ptr<detail::TweenCore>> Snapshot() const;
+    void KillLostTargetsOutside();
     void Compact();
 
+    // Ownership, in creation order. The per-type lists point into it: nothing is released while a
+    // pass runs, so a pass needs no reference count per tween.
     std::vector<std::shared_ptr<detail::TweenCore>> tweens_;
+    std::array<std::vector<detail::TweenCore*>, kTypes> byType_;
+    std::array<bool, kTypes> unordered_{};  // a moved tween was appended behind newer ones
+    std::size_t left_ = 0;                  // tweens that left since the last tidy-up
+    std::uint64_t made_ = 0;
     int iterating_ = 0;
     std::mt19937 random_{5489u};
 };

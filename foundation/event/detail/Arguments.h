@@ -96,11 +96,12 @@ concept SharedClassPointer = IsSharedPtr<T> && std::is_class_v<typename T::eleme
 template <class V>
 void Box(std::any& slot, const V& value) {
     if constexpr (ClassPointer<V>) {
-        slot = BoxPointer(value);
+        slot.emplace<BoxedPointer>(BoxPointer(value));
     } else if constexpr (SharedClassPointer<V>) {
-        slot = BoxedShared{std::static_pointer_cast<const void>(value), BoxPointer(value.get())};
+        slot.emplace<BoxedShared>(
+            BoxedShared{std::static_pointer_cast<const void>(value), BoxPointer(value.get())});
     } else {
-        slot = value;
+        slot.emplace<V>(value);
     }
 }
 
@@ -155,11 +156,88 @@ bool TryWiden(const std::any& box, T& out) {
     return false;
 }
 
-// The conversions of the generic call, in addition to the exact type: a pointer or shared_ptr to a
-// derived class for one to its base; any integer whose whole range fits the parameter's; float to
-// double; C strings and string views to std::string.
+// Whether `type` is the very type_info of S. Within one program each type has one; a type that
+// several shared objects each describe may have copies, which only compare equal by name, so a
+// miss here is no proof and the full comparison follows.
+template <class S>
+bool IsTypeInfoOf(const std::type_info& type) noexcept {
+    return &type == &typeid(S);
+}
+
+template <class T, class... S>
+[[gnu::always_inline]] inline bool WidenByIdentity(const std::any& box, const std::type_info& type,
+                                                   T& out) {
+    const auto from = [&]<class One>(One*) {
+        if constexpr (WidensLosslessly<T, One>) {
+            if (IsTypeInfoOf<One>(type)) {
+                if (const One* value = std::any_cast<One>(&box)) {
+                    out = static_cast<T>(*value);
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    return (from(static_cast<S*>(nullptr)) || ...);
+}
+
+// An argument as the sender holds it, for the generic call's quick form: only plain arithmetic
+// values travel this way, since reading one can neither fail nor need a copy of anything else.
+struct ArgumentView {
+    const void* address = nullptr;
+    const std::type_info* type = nullptr;
+};
+
+template <class... A>
+inline constexpr bool AllArithmetic = (std::is_arithmetic_v<A> && ...);
+
+template <class... S>
+struct TypeList {};
+// The plain integers, the common ones first: a value has one type, so the order only decides how
+// soon it is found.
+using PlainIntegers = TypeList<int, unsigned, long, long long, short, signed char, unsigned char,
+                               unsigned short, unsigned long, unsigned long long>;
+
+template <class T, class... S>
+bool ReadWidened(const ArgumentView& view, T& out, TypeList<S...>) {
+    const auto from = [&]<class One>(One*) {
+        if constexpr (WidensLosslessly<T, One>) {
+            if (view.type == &typeid(One)) {
+                out = static_cast<T>(*static_cast<const One*>(view.address));
+                return true;
+            }
+        }
+        return false;
+    };
+    return (from(static_cast<S*>(nullptr)) || ...);
+}
+
+// The part of Unbox's conversions that needs no box: the exact type, lossless integer widening and
+// float to double, recognised by type_info identity. False when it does not apply; the boxed call
+// then decides, with Unbox's own result or error.
 template <class T>
-T Unbox(const std::any& box, std::size_t position) {
+bool ReadView(const ArgumentView& view, T& out) {
+    if constexpr (std::is_arithmetic_v<T>) {
+        if (view.type == &typeid(T)) {
+            out = *static_cast<const T*>(view.address);
+            return true;
+        }
+        if constexpr (IsPlainInteger<T>) {
+            return ReadWidened(view, out, PlainIntegers{});
+        } else if constexpr (std::is_same_v<T, double>) {
+            if (view.type == &typeid(float)) {
+                out = *static_cast<const float*>(view.address);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Every conversion of Unbox, with types compared by name, so that those described by other shared
+// objects are found as well.
+template <class T>
+[[gnu::noinline]] T UnboxByName(const std::any& box, std::size_t position) {
     if (const T* exact = std::any_cast<T>(&box)) return *exact;
     if constexpr (ClassPointer<T>) {
         if (const auto* boxed = std::any_cast<BoxedPointer>(&box)) {
@@ -191,6 +269,31 @@ T Unbox(const std::any& box, std::size_t position) {
         if (const auto* view = std::any_cast<std::string_view>(&box)) return std::string(*view);
     }
     ThrowNotConvertible(box, position, TypeName<T>());
+}
+
+// The conversions of the generic call, in addition to the exact type: a pointer or shared_ptr to a
+// derived class for one to its base; any integer whose whole range fits the parameter's; float to
+// double; C strings and string views to std::string.
+template <class T>
+[[gnu::always_inline]] inline T Unbox(const std::any& box, std::size_t position) {
+    // The common cases first, told apart by type_info identity: one look at the box's type instead
+    // of a comparison of names per candidate. Everything else is compared by name.
+    const std::type_info& type = box.type();
+    if (IsTypeInfoOf<T>(type)) {
+        if (const T* exact = std::any_cast<T>(&box)) return *exact;
+    }
+    if constexpr (IsPlainInteger<T>) {
+        T out{};
+        if (WidenByIdentity<T, int, unsigned, long, long long, short, signed char, unsigned char,
+                            unsigned short, unsigned long, unsigned long long>(box, type, out)) {
+            return out;
+        }
+    } else if constexpr (std::is_same_v<T, double>) {
+        if (IsTypeInfoOf<float>(type)) {
+            if (const float* value = std::any_cast<float>(&box)) return *value;
+        }
+    }
+    return UnboxByName<T>(box, position);
 }
 
 }  // namespace EventDispatcher::detail

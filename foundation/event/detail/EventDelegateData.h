@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "foundation/event/Handler.h"
@@ -35,7 +36,7 @@ public:
     // Dispatches to every registered handler. The arguments already have their travelling form
     // (see detail::Normalize).
     template <class... A>
-    void CallBack(const A&... args) {
+    [[gnu::always_inline]] inline void CallBack(const A&... args) {
         static_assert(sizeof...(A) <= 6, "an event carries at most six arguments");
         const DispatchScope scope(*this);
         // The count is read once: nothing changes m_listExist until the outermost dispatch ends, so
@@ -43,28 +44,20 @@ public:
         const Handler* const end = m_listExist.data() + m_listExist.size();
         for (const Handler* at = m_listExist.data(); at != end; ++at) {
             const Handler& entry = *at;
-            if (!entry.IsAlive()) {
+            if (!entry.IsAlive()) [[unlikely]] {
                 m_hasExpired = true;
                 continue;
             }
-            if (entry.Takes<A...>()) {
-                try {
-                    entry.InvokeDirect(args...);
-                } catch (...) {
-                    ReportFailure(entry);
-                }
-            } else if constexpr (sizeof...(A) > 0) {
-                // Filled for each entry: a nested dispatch with as many arguments reuses the array.
-                std::span<std::any> slots = Params<sizeof...(A)>();
-                try {
-                    // Boxing copies value arguments, and a copy may fail: that is this entry's
-                    // failure, never the sender's.
-                    std::size_t slot = 0;
-                    (detail::Box(slots[slot++], args), ...);
-                    entry.InvokeGeneric(slots);
-                } catch (...) {
-                    ReportFailure(entry);
-                }
+            // The loop inlined at every Send holds only direct calls; the first handler that needs
+            // the generic call hands the rest of the walk to the out-of-line one.
+            if (!entry.Takes<A...>()) [[unlikely]] {
+                CallBackMixed(at, end, args...);
+                return;
+            }
+            try {
+                entry.InvokeDirect(args...);
+            } catch (...) {
+                ReportFailure(entry);
             }
         }
     }
@@ -93,14 +86,79 @@ private:
         bool nested_;
     };
 
-    template <std::size_t K>
-    std::span<std::any> Params() {
-        if constexpr (K == 1) return param1;
-        if constexpr (K == 2) return param2;
-        if constexpr (K == 3) return param3;
-        if constexpr (K == 4) return param4;
-        if constexpr (K == 5) return param5;
-        if constexpr (K == 6) return param6;
+    // The walk from `at` on, for lists that also hold handlers of other parameter lists. Plain
+    // numbers usually convert without boxing; the walk goes on boxed from the first handler that
+    // needs more.
+    template <class... A>
+    [[gnu::noinline]] void CallBackMixed(const Handler* at, const Handler* const end,
+                                         const A&... args) {
+        [[maybe_unused]] const std::array<detail::ArgumentView, sizeof...(A)> views{
+            detail::ArgumentView{&args, &typeid(A)}...};
+        for (; at != end; ++at) {
+            const Handler& entry = *at;
+            if (!entry.IsAlive()) {
+                m_hasExpired = true;
+                continue;
+            }
+            if (entry.Takes<A...>()) {
+                try {
+                    entry.InvokeDirect(args...);
+                } catch (...) {
+                    ReportFailure(entry);
+                }
+                continue;
+            }
+            if constexpr (detail::AllArithmetic<A...>) {
+                try {
+                    if (entry.InvokeViewed(views)) continue;
+                } catch (...) {
+                    ReportFailure(entry);
+                    continue;
+                }
+            }
+            if constexpr (sizeof...(A) > 0) {
+                CallBackBoxed(at, end, views, args...);
+                return;
+            }
+        }
+    }
+
+    // The rest of the walk with boxed arguments, boxed once, on this frame, when first needed; a
+    // nested dispatch boxes its own.
+    template <class... A>
+    [[gnu::noinline]] void CallBackBoxed(
+        const Handler* at, const Handler* const end,
+        [[maybe_unused]] const std::array<detail::ArgumentView, sizeof...(A)>& views,
+        const A&... args) {
+        std::array<std::any, sizeof...(A)> boxes;
+        bool boxed = false;
+        for (; at != end; ++at) {
+            const Handler& entry = *at;
+            if (!entry.IsAlive()) {
+                m_hasExpired = true;
+                continue;
+            }
+            try {
+                if (entry.Takes<A...>()) {
+                    entry.InvokeDirect(args...);
+                    continue;
+                }
+                if constexpr (detail::AllArithmetic<A...>) {
+                    if (entry.InvokeViewed(views)) continue;
+                }
+                // Boxing copies value arguments, and a copy may fail: that is this entry's
+                // failure, never the sender's, and the next entry that needs the boxes tries
+                // again.
+                if (!boxed) {
+                    std::size_t slot = 0;
+                    (detail::Box(boxes[slot++], args), ...);
+                    boxed = true;
+                }
+                entry.InvokeGeneric(boxes);
+            } catch (...) {
+                ReportFailure(entry);
+            }
+        }
     }
 
     // How many equal handlers will be registered once the pending changes are applied.
@@ -122,12 +180,6 @@ private:
     bool m_isExcute = false;
     bool m_dirty = false;
     bool m_hasExpired = false;  // a dispatch passed over a handler whose target has gone
-    std::array<std::any, 1> param1;
-    std::array<std::any, 2> param2;
-    std::array<std::any, 3> param3;
-    std::array<std::any, 4> param4;
-    std::array<std::any, 5> param5;
-    std::array<std::any, 6> param6;
     FatalExceptionCallback onFatalExceptionCall;
 };
 

@@ -26,7 +26,7 @@ std::shared_ptr<Core> Register(engine::Ref<engine::Object> target, bool needsTar
     auto core = std::make_shared<Core>(std::forward<Args>(args)...);
     if (needsTarget) {
         core->hasTarget = true;
-        core->target = std::move(target);
+        core->Extra().target = std::move(target);
     }
     manager->Add(core);
     return core;

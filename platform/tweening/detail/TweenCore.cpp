@@ -4,18 +4,12 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <utility>
 
 #include "platform/engine/Console.h"
+#include "platform/tweening/TweenManager.h"
 
 namespace tweening::detail {
-
-namespace {
-// Round-off (settings arrive as floats, clocks add up doubles) must not leave a step a hair short
-// of a cycle boundary it was meant to reach.
-double Slack(double duration) {
-    return 1e-6 * std::max(1.0, duration);
-}
-}  // namespace
 
 double TweenCore::FullDuration() const {
     const int loops = EffectiveLoops();
@@ -31,11 +25,10 @@ double TweenCore::Elapsed(bool includeLoops) const {
 }
 
 bool TweenCore::HasTarget(engine::Object::InstanceId id) const {
-    return hasTarget && id != 0 && target.TargetId() == id;
+    return hasTarget && id != 0 && extras_->target.TargetId() == id;
 }
 
-void TweenCore::Fire(const Callback& callback) {
-    if (!callback) return;
+void TweenCore::FireNow(const Callback& callback) {
     // A copy: the callback may replace itself or kill this tween.
     Callback run = callback;
     try {
@@ -47,49 +40,25 @@ void TweenCore::Fire(const Callback& callback) {
     }
 }
 
-float TweenCore::EasedFraction(double cycle, int loop) const {
-    double f = duration_ > 0.0 ? cycle / duration_ : (cycle >= 0.0 ? 1.0 : 0.0);
-    f = std::clamp(f, 0.0, 1.0);
-    if (loopType == LoopType::Yoyo && (loop % 2) == 1) f = 1.0 - f;
-    const auto t = static_cast<float>(f);
-    if (easeFunction) return easeFunction(t);
-    if (ease == Ease::InternalCustom && curve) return curve->Evaluate(t);
-    return Evaluate(ease, t, easeParams);
-}
-
 void TweenCore::ApplyCycle(double cycle, int loop, bool /*fire*/) {
     Write(EasedFraction(cycle, loop), loop);
 }
 
-void TweenCore::EnsureStartedUp() {
-    if (startedUp_) return;
+void TweenCore::StartUpNow() {
     startedUp_ = true;
     Startup();
 }
 
-void TweenCore::FireStartIfDue(bool fire) {
-    if (startFired_) return;
+void TweenCore::FireStartNow(bool fire) {
     startFired_ = true;
     if (!fire) return;
-    Fire(onPlay);
-    Fire(onStart);
+    Fire(extras_->onPlay);
+    Fire(extras_->onStart);
 }
 
-void TweenCore::Update(double delta) {
-    if (killed_ || nested_ || !playing_ || inUpdate_) return;
-    const auto self = shared_from_this();
-    if (TargetLost()) {
-        Kill(false);
-        return;
-    }
+void TweenCore::UpdateGeneral(double delta) {
     inUpdate_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{inUpdate_};
-
-    delta *= timeScale;
-    if (!(delta > 0.0)) delta = 0.0;
+    const ResetOnExit reset{inUpdate_};
     if (!backwards_ && !delayDone_) {
         delayElapsed_ += delta;
         if (delayElapsed_ < delay - Slack(delay)) return;
@@ -115,7 +84,7 @@ void TweenCore::Advance(double delta, bool fire) {
 
     if (delta == 0.0) {
         ApplyCycle(cycle_, loop_, fire);
-        if (fire && !Interrupted(generation)) Fire(onUpdate);
+        if (fire && !Interrupted(generation)) FireUpdate();
         return;
     }
     if (delta > 0.0) {
@@ -126,7 +95,7 @@ void TweenCore::Advance(double delta, bool fire) {
             if (rest < room - slack) {
                 cycle_ += rest;
                 ApplyCycle(cycle_, loop_, fire);
-                if (fire && !Interrupted(generation)) Fire(onUpdate);
+                if (fire && !Interrupted(generation)) FireUpdate();
                 return;
             }
             rest -= room;
@@ -134,14 +103,14 @@ void TweenCore::Advance(double delta, bool fire) {
             ApplyCycle(cycle_, loop_, fire);
             if (Interrupted(generation)) return;
             if (fire) {
-                Fire(onUpdate);
+                FireUpdate();
                 if (Interrupted(generation)) return;
             }
             const bool last = loops >= 0 && loop_ + 1 >= loops;
             if (last) {
                 complete_ = true;
                 if (fire) {
-                    Fire(onStepComplete);
+                    Fire(extras_->onStepComplete);
                     if (Interrupted(generation)) return;
                 }
                 ReachedEnd(fire);
@@ -150,7 +119,7 @@ void TweenCore::Advance(double delta, bool fire) {
             ++loop_;
             cycle_ = 0.0;
             if (fire) {
-                Fire(onStepComplete);
+                Fire(extras_->onStepComplete);
                 if (Interrupted(generation)) return;
             }
             BeginCycle(loop_, true);
@@ -165,7 +134,7 @@ void TweenCore::Advance(double delta, bool fire) {
         if (rest < cycle_ - slack) {
             cycle_ -= rest;
             ApplyCycle(cycle_, loop_, fire);
-            if (fire && !Interrupted(generation)) Fire(onUpdate);
+            if (fire && !Interrupted(generation)) FireUpdate();
             return;
         }
         rest -= cycle_;
@@ -173,9 +142,9 @@ void TweenCore::Advance(double delta, bool fire) {
         ApplyCycle(cycle_, loop_, fire);
         if (Interrupted(generation)) return;
         if (fire) {
-            Fire(onUpdate);
+            FireUpdate();
             if (Interrupted(generation)) return;
-            Fire(onStepComplete);
+            Fire(extras_->onStepComplete);
             if (Interrupted(generation)) return;
         }
         if (loop_ == 0) {
@@ -200,9 +169,9 @@ void TweenCore::AdvanceZeroLength(bool forward, bool fire) {
         if (Interrupted(generation)) return;
         complete_ = true;
         if (fire) {
-            Fire(onUpdate);
+            FireUpdate();
             if (Interrupted(generation)) return;
-            Fire(onStepComplete);
+            Fire(extras_->onStepComplete);
             if (Interrupted(generation)) return;
         }
         ReachedEnd(fire);
@@ -214,9 +183,9 @@ void TweenCore::AdvanceZeroLength(bool forward, bool fire) {
     ApplyCycle(-1.0, 0, fire);
     if (Interrupted(generation)) return;
     if (fire) {
-        Fire(onUpdate);
+        FireUpdate();
         if (Interrupted(generation)) return;
-        Fire(onStepComplete);
+        Fire(extras_->onStepComplete);
         if (Interrupted(generation)) return;
     }
     ReachedStart(fire);
@@ -224,13 +193,13 @@ void TweenCore::AdvanceZeroLength(bool forward, bool fire) {
 
 void TweenCore::ReachedEnd(bool fire) {
     if (nested_) {
-        if (fire) Fire(onComplete);
+        if (fire) Fire(extras_->onComplete);
         return;
     }
     const std::uint64_t generation = generation_;
     playing_ = false;
     if (fire) {
-        Fire(onComplete);
+        Fire(extras_->onComplete);
         if (Interrupted(generation)) return;
     }
     if (autoKill) Kill(false);
@@ -239,7 +208,7 @@ void TweenCore::ReachedEnd(bool fire) {
 void TweenCore::ReachedStart(bool fire) {
     if (nested_) return;
     playing_ = false;
-    if (fire) Fire(onRewind);
+    if (fire) Fire(extras_->onRewind);
 }
 
 void TweenCore::PlaceAt(double time) {
@@ -279,14 +248,14 @@ void TweenCore::Play() {
     if (complete_ && !backwards_) return;
     ++generation_;
     playing_ = true;
-    Fire(onPlay);
+    Fire(extras_->onPlay);
 }
 
 void TweenCore::Pause() {
     if (killed_ || !playing_) return;
     ++generation_;
     playing_ = false;
-    Fire(onPause);
+    Fire(extras_->onPause);
 }
 
 void TweenCore::TogglePause() {
@@ -302,7 +271,7 @@ void TweenCore::PlayForward() {
     backwards_ = false;
     if (complete_ || playing_) return;
     playing_ = true;
-    Fire(onPlay);
+    Fire(extras_->onPlay);
 }
 
 void TweenCore::PlayBackwards() {
@@ -312,7 +281,7 @@ void TweenCore::PlayBackwards() {
     const bool atStart = duration_ <= 0.0 ? !complete_ : (loop_ == 0 && cycle_ <= 0.0);
     if (atStart || playing_) return;
     playing_ = true;
-    Fire(onPlay);
+    Fire(extras_->onPlay);
 }
 
 void TweenCore::Rewind(bool includeDelay) {
@@ -337,7 +306,7 @@ void TweenCore::Rewind(bool includeDelay) {
     playing_ = false;
     delayDone_ = !includeDelay;
     delayElapsed_ = includeDelay ? 0.0 : delay;
-    Fire(onRewind);
+    Fire(extras_->onRewind);
 }
 
 void TweenCore::Restart(bool includeDelay) {
@@ -347,7 +316,7 @@ void TweenCore::Restart(bool includeDelay) {
     if (killed_) return;
     ++generation_;
     playing_ = true;
-    Fire(onPlay);
+    Fire(extras_->onPlay);
 }
 
 void TweenCore::CompleteNow() {
@@ -379,7 +348,7 @@ void TweenCore::Goto(double time, bool andPlay) {
     delayDone_ = true;
     EnsureStartedUp();
     PlaceAt(time);
-    Fire(onUpdate);
+    FireUpdate();
     if (Interrupted(generation)) return;
     if (complete_) {
         ReachedEnd(true);
@@ -401,8 +370,9 @@ void TweenCore::Kill(bool complete) {
     killed_ = true;
     playing_ = false;
     ++generation_;
+    LeaveManager();
     OnKilled(false);
-    Fire(onKill);
+    Fire(extras_->onKill);
 }
 
 void TweenCore::KillSilently() {
@@ -410,7 +380,18 @@ void TweenCore::KillSilently() {
     killed_ = true;
     playing_ = false;
     ++generation_;
+    LeaveManager();
     OnKilled(true);
+}
+
+void TweenCore::LeaveManager() {
+    if (TweenManager* manager = std::exchange(extras_->manager, nullptr)) manager->Left(*this);
+}
+
+void TweenCore::SetUpdateType(UpdateType type) {
+    if (type == updateType_) return;
+    updateType_ = type;
+    if (extras_->manager != nullptr) extras_->manager->Retyped(*this);
 }
 
 void TweenCore::SeekNested(double localTime, bool fire) {

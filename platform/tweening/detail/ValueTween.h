@@ -36,7 +36,7 @@ template <class T>
 class ValueTween final : public TweenCore {
 public:
     ValueTween(std::function<T()> get, std::function<void(T)> set, T end, double duration)
-        : TweenCore(duration), get_(std::move(get)), set_(std::move(set)), end_(end) {}
+        : TweenCore(duration), set_(std::move(set)), end_(end), get_(std::move(get)) {}
 
     void SetRelative(bool relative) override {
         if (!startedUp_ && !from_) relative_ = relative;
@@ -64,6 +64,11 @@ protected:
         change_ = end_ - start_;
     }
 
+    // The base's write path without its second virtual call.
+    void ApplyCycle(double cycle, int loop, bool /*fire*/) override {
+        Write(EasedFraction(cycle, loop), loop);
+    }
+
     void Write(float eased, int loop) override {
         float amount = eased;
         if (loopType == LoopType::Incremental) amount += static_cast<float>(loop);
@@ -76,7 +81,7 @@ private:
         set_(snap_ ? Snap(value) : value);
     }
 
-    std::function<T()> get_;
+    // What each frame's write reads first; the getter is needed once.
     std::function<void(T)> set_;
     T end_;
     T start_{};
@@ -84,6 +89,7 @@ private:
     bool relative_ = false;
     bool from_ = false;
     bool snap_ = false;
+    std::function<T()> get_;
 };
 
 }  // namespace tweening::detail

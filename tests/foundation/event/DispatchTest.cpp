@@ -139,6 +139,74 @@ TEST_F(DispatchTest, ArgumentCountsThatDoNotFit) {
         << Exceptions()[0];
 }
 
+// Plain numbers sent to a handler of another numeric type: what converts arrives, what does not is
+// that handler's failure, as the generic call decides.
+struct NumberCase {
+    const char* name;
+    std::function<void(EventDispatcher::EventDispatcher&, int)> send;
+    std::function<Handler(Log&)> handler;
+    std::string expected;  // the handler's log line, or the start of the failure message
+};
+
+Handler Logging(Log& log, auto tag) {
+    using T = decltype(tag);
+    return Action<T>([&log](const T& value) { log.push_back(std::to_string(value)); }, "OnNumber");
+}
+
+class NumberConversions : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberConversions, MatchTheGenericCall) {
+    const NumberCase& c = GetParam();
+    engine::ScopedConsoleCapture capture;
+    EventDispatcher::EventDispatcher bus;
+    Log log;
+    const int key = StringExtension::StringToHash("Dispatch.Numbers");
+    bus.AddEventListener(key, c.handler(log));
+    c.send(bus, key);
+    const auto exceptions = capture.Sink().Messages(engine::LogKind::Exception);
+    if (c.expected.rfind("engine::", 0) == 0) {
+        EXPECT_TRUE(log.empty());
+        ASSERT_EQ(exceptions.size(), 1u);
+        EXPECT_EQ(exceptions[0].rfind("函数名[.OnNumber]:" + c.expected, 0), 0u) << exceptions[0];
+    } else {
+        EXPECT_EQ(log, Log{c.expected});
+        EXPECT_TRUE(exceptions.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dispatch, NumberConversions,
+    ::testing::Values(
+        NumberCase{"IntToWide", [](auto& bus, int key) { bus.Send(key, 5); },
+                   [](Log& log) { return Logging(log, std::int64_t{}); }, "5"},
+        NumberCase{"UnsignedToWide", [](auto& bus, int key) { bus.Send(key, 7u); },
+                   [](Log& log) { return Logging(log, std::int64_t{}); }, "7"},
+        NumberCase{"ShortToInt", [](auto& bus, int key) { bus.Send(key, short{-3}); },
+                   [](Log& log) { return Logging(log, int{}); }, "-3"},
+        NumberCase{"FloatToDouble", [](auto& bus, int key) { bus.Send(key, 0.5f); },
+                   [](Log& log) { return Logging(log, double{}); }, "0.500000"},
+        NumberCase{"UnsignedToInt", [](auto& bus, int key) { bus.Send(key, 7u); },
+                   [](Log& log) { return Logging(log, int{}); },
+                   "engine::InvalidCastError: argument 1 of type unsigned int does not convert to "
+                   "int"},
+        NumberCase{"WideToInt", [](auto& bus, int key) { bus.Send(key, std::int64_t{1}); },
+                   [](Log& log) { return Logging(log, int{}); },
+                   "engine::InvalidCastError: argument 1 of type long does not convert to int"},
+        NumberCase{"BoolToInt", [](auto& bus, int key) { bus.Send(key, true); },
+                   [](Log& log) { return Logging(log, int{}); },
+                   "engine::InvalidCastError: argument 1 of type bool does not convert to int"},
+        NumberCase{"CharToInt", [](auto& bus, int key) { bus.Send(key, 'c'); },
+                   [](Log& log) { return Logging(log, int{}); },
+                   "engine::InvalidCastError: argument 1 of type char does not convert to int"},
+        NumberCase{"DoubleToFloat", [](auto& bus, int key) { bus.Send(key, 0.5); },
+                   [](Log& log) { return Logging(log, float{}); },
+                   "engine::InvalidCastError: argument 1 of type double does not convert to "
+                   "float"},
+        NumberCase{"IntToDouble", [](auto& bus, int key) { bus.Send(key, 1); },
+                   [](Log& log) { return Logging(log, double{}); },
+                   "engine::InvalidCastError: argument 1 of type int does not convert to double"}),
+    [](const ::testing::TestParamInfo<NumberCase>& info) { return info.param.name; });
+
 TEST_F(DispatchTest, OneFailingHandlerAmongThree) {
     Probe a("a", log), f("f", log), c("c", log);
     std::vector<std::string> fatal;
@@ -426,6 +494,25 @@ TEST_F(DispatchTest, ANestedDispatchRunsTheSameHandlersAndChangesWaitForTheOuter
     bus.Send(key, 1);
     bus.Send(key, 2);
     EXPECT_EQ(log, (Log{"t0:1", "t1:1", "u:1", "u:1", "t0:2", "x:2"}));
+    EXPECT_TRUE(capture.Sink().AllMessages().empty());
+}
+
+TEST_F(DispatchTest, BoxedArgumentsSurviveANestedBoxedDispatchOfTheSameList) {
+    // Direct and generic handlers in turns; the first generic one sends again from inside, with
+    // another value that is boxed as well. The outer walk's later generic handlers keep seeing
+    // the outer value.
+    Probe direct("d", log), wide("w", log), late("late", log);
+    bus.AddEventListener(key, MakeHandler<&Probe::OnInt>(direct));
+    bus.AddEventListener(key, Action<std::int64_t>(
+                                  [&](std::int64_t value) {
+                                      log.push_back("n:L" + std::to_string(value));
+                                      if (value == 1) bus.Send(key, 2);
+                                  },
+                                  "OnNested"));
+    bus.AddEventListener(key, MakeHandler<&Probe::OnLong>(wide));
+    bus.AddEventListener(key, MakeHandler<&Probe::OnInt>(late));
+    bus.Send(key, 1);
+    EXPECT_EQ(log, (Log{"d:1", "n:L1", "d:2", "n:L2", "w:L2", "late:2", "w:L1", "late:1"}));
     EXPECT_TRUE(capture.Sink().AllMessages().empty());
 }
 

@@ -4,8 +4,13 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "platform/tweening/TransformTweens.h"
 #include "tests/platform/tweening/TweenFixture.h"
 
 namespace {
@@ -145,6 +150,65 @@ TEST_F(TweenTiming, UpdateTypesFollowTheirOwnPass) {
     tweening::ManualUpdate(0.3f);
     EXPECT_NEAR(manual.value, 0.3f, 1e-4f);
     EXPECT_NEAR(normal.value, 0.1f, 1e-4f);  // manual updates move only manual tweens
+}
+
+TEST_F(TweenTiming, ChangingTheUpdateTypeMovesATweenToThatPassInCreationOrder) {
+    // Each tween's OnUpdate notes its name, so the order inside a pass shows.
+    std::vector<std::string> order;
+    Probe a, b, c;
+    a.To(1.0f, 1.0f).OnUpdate([&] { order.push_back("a"); });
+    Tween tb =
+        b.To(1.0f, 1.0f).SetUpdate(UpdateType::Manual).OnUpdate([&] { order.push_back("b"); });
+    c.To(1.0f, 1.0f).OnUpdate([&] { order.push_back("c"); });
+    Frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "c"}));
+
+    // Back and forth between passes: listed once, in its place of creation.
+    tb.SetUpdate(UpdateType::Normal);
+    tb.SetUpdate(UpdateType::Late);
+    tb.SetUpdate(UpdateType::Normal);
+    order.clear();
+    Frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(b.writes, 1);
+
+    tb.SetUpdate(UpdateType::Manual);
+    order.clear();
+    Frames(1);
+    tweening::ManualUpdate(0.1f);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "c", "b"}));
+    EXPECT_EQ(tweening::AliveTweenCount(), 3u);
+}
+
+TEST_F(TweenTiming, AManualTweenOfADestroyedTargetDiesWithTheNextFrame) {
+    engine::SceneObject& object = engine::SceneObject::Create("Doomed");
+    bool killed = false;
+    Tween t = tweening::LocalMoveX(object.GetTransform(), 5.0f, 1.0f)
+                  .SetUpdate(UpdateType::Manual)
+                  .OnKill([&] { killed = true; });
+    engine::Object::DestroyImmediate(object);
+    Frames(1);
+    EXPECT_TRUE(killed);
+    EXPECT_FALSE(t.IsAlive());
+    EXPECT_EQ(tweening::AliveTweenCount(), 0u);
+}
+
+TEST_F(TweenTiming, AKilledTweenLetsGoOfItsCallbacksByTheEndOfTheNextPass) {
+    auto held = std::make_shared<int>(0);
+    Probe p, other;
+    other.To(1.0f, 5.0f);
+    Tween t = p.To(1.0f, 1.0f).OnComplete([held] {});
+    Frames(1);
+    t.Kill();
+    Frames(1);
+    EXPECT_EQ(held.use_count(), 1);
+    // Also when it dies inside a pass, completing there.
+    Tween done = p.To(1.0f, 0.05f).OnComplete([held] {});
+    EXPECT_EQ(held.use_count(), 2);
+    Frames(1);
+    EXPECT_FALSE(done.IsAlive());
+    EXPECT_EQ(held.use_count(), 1);
+    EXPECT_EQ(other.writes, 3);
 }
 
 TEST_F(TweenTiming, ManualUpdateChoosesTheClockOfEachTween) {
