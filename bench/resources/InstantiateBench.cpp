@@ -1,4 +1,5 @@
-// Cost of instantiating a 200-object view template and finding an object in it by name.
+// Cost of instantiating a view template of 200 to 20 000 objects and finding an object in it by
+// name. The per_object figure is the goal's measure.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -21,10 +22,15 @@ public:
     Ref<SceneObject> target;
 };
 
-// 10 groups of 19 items under one root: 200 objects, each with a widget that refers to its group.
-std::string TemplateText() {
+// Groups of 19 items under one root (plus the root and a last object), each item with a widget
+// that refers to its group: 10 groups make 202 objects.
+int ObjectCount(int groups) {
+    return groups * 20 + 2;
+}
+
+std::string TemplateText(int groups) {
     nlohmann::json root = {{"name", "Root"}, {"children", nlohmann::json::array()}};
-    for (int g = 0; g < 10; ++g) {
+    for (int g = 0; g < groups; ++g) {
         nlohmann::json group = {{"name", "Group" + std::to_string(g)},
                                 {"id", "g" + std::to_string(g)},
                                 {"children", nlohmann::json::array()}};
@@ -50,7 +56,8 @@ void BM_InstantiateAndFind(benchmark::State& state) {
                         Field("target", &Widget::target)});
     (void)registered;
     testsupport::TempFolder folder;
-    testsupport::WriteFile(folder / "app" / "resources" / "Big.json", TemplateText());
+    const int groups = static_cast<int>(state.range(0));
+    testsupport::WriteFile(folder / "app" / "resources" / "Big.json", TemplateText(groups));
     EngineOptions options;
     options.applicationFolder = folder / "app";
     options.persistentDataFolder = folder / "data";
@@ -60,18 +67,20 @@ void BM_InstantiateAndFind(benchmark::State& state) {
         state.SkipWithError("the template did not load");
         return;
     }
+    const std::string last =
+        "Group" + std::to_string(groups - 1) + "/Item" + std::to_string(groups - 1) + "_18";
     for (auto _ : state) {
         SceneObject* copy = Instantiate(*view);
-        benchmark::DoNotOptimize(copy->FindChild("Group9/Item9_18"));
+        benchmark::DoNotOptimize(copy->FindChild(last));
         state.PauseTiming();
         Object::DestroyImmediate(copy);
         state.ResumeTiming();
     }
     state.counters["per_object"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 200,
+        benchmark::Counter(static_cast<double>(state.iterations()) * ObjectCount(groups),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_InstantiateAndFind)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InstantiateAndFind)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

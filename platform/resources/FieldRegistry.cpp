@@ -40,6 +40,7 @@ void FieldRegistry::Add(std::string_view typeName, FieldAccess field) {
     std::lock_guard lock(mutex_);
     auto it = types_.find(typeName);
     if (it == types_.end()) it = types_.emplace(std::string(typeName), Entry{}).first;
+    resolved_.clear();
     auto& fields = it->second.fields;
     auto same = std::find_if(fields.begin(), fields.end(),
                              [&](const FieldAccess& f) { return f.name == field.name; });
@@ -60,6 +61,7 @@ void FieldRegistry::SetBase(std::string_view typeName, std::string baseTypeName)
     auto it = types_.find(typeName);
     if (it == types_.end()) it = types_.emplace(std::string(typeName), Entry{}).first;
     it->second.base = std::move(baseTypeName);
+    resolved_.clear();
 }
 
 void FieldRegistry::SetTransformInstaller(std::string_view typeName, TransformInstaller installer) {
@@ -67,6 +69,7 @@ void FieldRegistry::SetTransformInstaller(std::string_view typeName, TransformIn
     auto it = types_.find(typeName);
     if (it == types_.end()) it = types_.emplace(std::string(typeName), Entry{}).first;
     it->second.installer = std::move(installer);
+    resolved_.clear();
 }
 
 void FieldRegistry::Unregister(std::string_view typeName) {
@@ -74,10 +77,18 @@ void FieldRegistry::Unregister(std::string_view typeName) {
     std::lock_guard lock(mutex_);
     auto it = types_.find(typeName);
     if (it != types_.end()) types_.erase(it);
+    resolved_.clear();
 }
 
-std::vector<FieldAccess> FieldRegistry::FieldsOf(std::string_view typeName) const {
+FieldRegistry::FieldList FieldRegistry::Fields(std::string_view typeName) const {
     std::lock_guard lock(mutex_);
+    if (auto it = resolved_.find(typeName); it != resolved_.end()) return it->second;
+    FieldList list = Resolve(typeName);
+    resolved_.emplace(std::string(typeName), list);
+    return list;
+}
+
+FieldRegistry::FieldList FieldRegistry::Resolve(std::string_view typeName) const {
     // Base chain from the most basic type down; a cycle stops at the first repeat.
     std::vector<const Entry*> chain;
     std::set<std::string, std::less<>> seen;
@@ -88,22 +99,27 @@ std::vector<FieldAccess> FieldRegistry::FieldsOf(std::string_view typeName) cons
         chain.push_back(&it->second);
         name = it->second.base;
     }
-    std::vector<FieldAccess> out;
+    auto out = std::make_shared<std::vector<FieldAccess>>();
     for (auto e = chain.rbegin(); e != chain.rend(); ++e)
         for (const FieldAccess& f : (*e)->fields) {
-            auto same = std::find_if(out.begin(), out.end(),
+            auto same = std::find_if(out->begin(), out->end(),
                                      [&](const FieldAccess& o) { return o.name == f.name; });
-            if (same != out.end())
+            if (same != out->end())
                 *same = f;
             else
-                out.push_back(f);
+                out->push_back(f);
         }
     return out;
 }
 
+std::vector<FieldAccess> FieldRegistry::FieldsOf(std::string_view typeName) const {
+    return *Fields(typeName);
+}
+
 std::optional<FieldAccess> FieldRegistry::Find(std::string_view typeName,
                                                std::string_view fieldName) const {
-    for (auto& f : FieldsOf(typeName))
+    const FieldList fields = Fields(typeName);
+    for (const FieldAccess& f : *fields)
         if (f.name == fieldName) return f;
     return std::nullopt;
 }

@@ -98,6 +98,10 @@ public:
     void Unregister(std::string_view typeName);
 
     // Inherited fields first; a field redefined lower down takes the base's place.
+    using FieldList = std::shared_ptr<const std::vector<FieldAccess>>;
+    // Shared and never changed: a registration made later builds a new list, so a caller may keep
+    // this one for as long as it needs a consistent view. Never null.
+    FieldList Fields(std::string_view typeName) const;
     std::vector<FieldAccess> FieldsOf(std::string_view typeName) const;
     std::optional<FieldAccess> Find(std::string_view typeName, std::string_view fieldName) const;
     // Empty for types that are not kinds of transform.
@@ -113,8 +117,12 @@ private:
         TransformInstaller installer;
     };
 
+    FieldList Resolve(std::string_view typeName) const;
+
     mutable std::mutex mutex_;
     std::map<std::string, Entry, std::less<>> types_;
+    // Resolved lists, dropped whole on any change: a change to a base alters its derived types too.
+    mutable std::map<std::string, FieldList, std::less<>> resolved_;
 };
 
 }  // namespace engine

@@ -28,18 +28,19 @@ public:
     const std::vector<FieldAccess>& Of(const std::string& type) {
         auto it = cache_.find(type);
         if (it == cache_.end())
-            it = cache_.emplace(type, FieldRegistry::Instance().FieldsOf(type)).first;
-        return it->second;
+            it = cache_.emplace(type, FieldRegistry::Instance().Fields(type)).first;
+        return *it->second;
     }
 
 private:
-    std::unordered_map<std::string, std::vector<FieldAccess>> cache_;
+    std::unordered_map<std::string, FieldRegistry::FieldList> cache_;
 };
 
 struct Built {
     const ViewNode* node;
     SceneObject* object;
-    std::vector<Component*> components;  // the transform, then the node's components in order
+    // The transform, then the node's components in order; kept by the resolver.
+    const std::vector<Component*>* components;
 };
 
 // Objects and components first, all under an inactive root so that nothing wakes.
@@ -49,7 +50,11 @@ void CreateObjects(const ViewNode& node, SceneObject* parent, std::vector<Built>
     if (parent == nullptr) object.SetActive(false);
     object.SetLayer(node.layer);
     object.SetTag(node.tag);
-    Built built{&node, &object, {}};
+    // Listed at once, so that a failure below still finds the root to remove.
+    const std::size_t at = out.size();
+    out.push_back({&node, &object, nullptr});
+    std::vector<Component*> components;
+    components.reserve(node.components.size() + 1);
     Transform* transform = &object.GetTransform();
     if (node.transform.type != "Transform") {
         TransformInstaller install = FieldRegistry::Instance().InstallerOf(node.transform.type);
@@ -58,7 +63,7 @@ void CreateObjects(const ViewNode& node, SceneObject* parent, std::vector<Built>
                                Quote(node.path) + " is not a known kind of transform"};
         transform = &install(object);
     }
-    built.components.push_back(transform);
+    components.push_back(transform);
     for (const ComponentSpec& spec : node.components) {
         if (!TypeRegistry::Instance().Contains(spec.type))
             throw BuildFailure{"component " + Quote(spec.type) + " on " + Quote(node.path) +
@@ -67,10 +72,9 @@ void CreateObjects(const ViewNode& node, SceneObject* parent, std::vector<Built>
         if (c == nullptr)
             throw BuildFailure{"component " + Quote(spec.type) + " on " + Quote(node.path) +
                                " cannot be added"};
-        built.components.push_back(c);
+        components.push_back(c);
     }
-    resolver.Bind(node, object, built.components);
-    out.push_back(std::move(built));
+    out[at].components = &resolver.Bind(node, object, std::move(components));
     for (const ViewNode& child : node.children) CreateObjects(child, &object, out, resolver);
 }
 
@@ -80,24 +84,27 @@ void ApplyFields(const Built& b, detail::TreeResolver& resolver, FieldCache& fie
         for (const auto& [name, value] : spec.fields) {
             const FieldAccess* field = nullptr;
             for (const FieldAccess& f : known)
-                if (f.name == name) field = &f;
-            const std::string where = "field " + Quote(name) + " of " +
-                                      (isTransform ? "transform " : "component ") +
-                                      Quote(spec.type) + " on " + Quote(b.node->path);
-            if (field == nullptr || !field->set) throw BuildFailure{where + ": no such field"};
+                if (f.name == name) {
+                    field = &f;
+                    break;
+                }
+            const detail::FieldPlace where{name, spec.type, isTransform, b.node->path};
+            if (field == nullptr || !field->set)
+                throw BuildFailure{detail::Describe(where) + ": no such field"};
             resolver.SetCurrent(where);
             try {
                 field->set(target, value, resolver);
             } catch (const FieldValueError& e) {
-                throw BuildFailure{where + ": " + e.what()};
+                throw BuildFailure{detail::Describe(where) + ": " + e.what()};
             } catch (const std::exception& e) {
-                throw BuildFailure{where + ": " + DescribeException(e)};
+                throw BuildFailure{detail::Describe(where) + ": " + DescribeException(e)};
             }
         }
     };
-    apply(b.node->transform, *b.components[0], true);
+    const std::vector<Component*>& components = *b.components;
+    apply(b.node->transform, *components[0], true);
     for (std::size_t i = 0; i < b.node->components.size(); ++i)
-        apply(b.node->components[i], *b.components[i + 1], false);
+        apply(b.node->components[i], *components[i + 1], false);
 }
 
 // Placement of the (still detached, inactive) root, then the parent, then activation.
@@ -116,7 +123,7 @@ SceneObject* Build(const ViewNode& root, const std::string& source,
         if (!resolver.DuplicateIds().empty())
             throw BuildFailure{"the id " + Quote(resolver.DuplicateIds().front()) +
                                " is used twice"};
-        built.reserve(64);
+        built.reserve(resolver.NodeCount());
         try {
             CreateObjects(root, nullptr, built, resolver);
         } catch (...) {
@@ -128,7 +135,7 @@ SceneObject* Build(const ViewNode& root, const std::string& source,
         for (const Built& b : built) ApplyFields(b, resolver, fields);
         for (const Built& b : built) {
             for (std::size_t i = 0; i < b.node->components.size(); ++i)
-                if (!b.node->components[i].enabled) b.components[i + 1]->SetEnabled(false);
+                if (!b.node->components[i].enabled) (*b.components)[i + 1]->SetEnabled(false);
             if (b.object != built.front().object) b.object->SetActive(b.node->active);
         }
     } catch (const BuildFailure& e) {

@@ -48,9 +48,9 @@ struct CacheKey {
     }
 };
 
-// The cache belongs to one run of one engine over one resources folder.
+// The cache belongs to one engine (its state, so a new engine never sees an earlier one's assets,
+// wherever it happens to live) over one resources folder.
 struct Cache {
-    const Engine* engine = nullptr;
     std::filesystem::path folder;
     std::map<CacheKey, std::shared_ptr<Object>> assets;
     std::unordered_map<const Object*, std::string> paths;
@@ -62,15 +62,18 @@ struct Cache {
 };
 
 Cache& TheCache() {
-    static Cache cache;
-    const Engine* engine = Engine::Current();
-    const std::filesystem::path& folder = Application::ResourcesPath();
-    if (cache.engine != engine || cache.folder != folder) {
-        cache.Clear();
-        cache.engine = engine;
-        cache.folder = folder;
+    Cache* cache = Engine::CurrentState<Cache>();
+    if (cache == nullptr) {
+        // Loads made while no engine runs share one cache of their own.
+        static Cache engineless;
+        cache = &engineless;
     }
-    return cache;
+    const std::filesystem::path& folder = Application::ResourcesPath();
+    if (cache->folder != folder) {
+        cache->Clear();
+        cache->folder = folder;
+    }
+    return *cache;
 }
 
 std::map<std::type_index, AssetLoader>& Loaders() {

@@ -5,6 +5,17 @@
 
 namespace engine::detail {
 
+std::string Describe(const FieldPlace& place) {
+    std::string text = "field '";
+    text.append(place.field);
+    text += place.isTransform ? "' of transform '" : "' of component '";
+    text.append(place.type);
+    text += "' on '";
+    text.append(place.path);
+    text += "'";
+    return text;
+}
+
 TreeResolver::TreeResolver(const ViewNode& root, std::string source,
                            const std::vector<Ref<Object>>& externals, bool validating)
     : root_(root), source_(std::move(source)), externals_(externals), validating_(validating) {
@@ -13,33 +24,46 @@ TreeResolver::TreeResolver(const ViewNode& root, std::string source,
 
 void TreeResolver::Index(const ViewNode& node) {
     if (!node.id.empty() && !byId_.emplace(node.id, &node).second) duplicates_.push_back(node.id);
+    places_.emplace(&node, places_.size());
     for (const ViewNode& child : node.children) Index(child);
 }
 
-void TreeResolver::Bind(const ViewNode& node, SceneObject& object,
-                        std::vector<Component*> components) {
-    objects_[&node] = &object;
-    components_[&node] = std::move(components);
+const std::vector<Component*>& TreeResolver::Bind(const ViewNode& node, SceneObject& object,
+                                                  std::vector<Component*> components) {
+    // Sized once: the lists handed out must not move.
+    if (bound_.empty()) bound_.resize(places_.size());
+    Bound& slot = bound_.at(places_.at(&node));
+    slot.object = &object;
+    slot.components = std::move(components);
+    return slot.components;
+}
+
+const TreeResolver::Bound* TreeResolver::BoundOf(const ViewNode& node) const {
+    const auto place = places_.find(&node);
+    if (place == places_.end() || place->second >= bound_.size()) return nullptr;
+    const Bound& slot = bound_[place->second];
+    return slot.object ? &slot : nullptr;
 }
 
 const ViewNode& TreeResolver::Node(const nlohmann::json& ref) const {
     if (!ref.is_object())
         throw FieldValueError("expected a reference ({\"ref\": id} or {\"path\": p}), got " +
                               ref.dump());
-    const bool hasId = ref.contains("ref");
-    const bool hasPath = ref.contains("path");
-    if (hasId == hasPath)
+    const auto idIt = ref.find("ref");
+    const auto pathIt = ref.find("path");
+    const bool hasId = idIt != ref.end();
+    if (hasId == (pathIt != ref.end()))
         throw FieldValueError("a reference names its object by either \"ref\" or \"path\": " +
                               ref.dump());
     if (hasId) {
-        const auto& id = ref["ref"];
+        const auto& id = *idIt;
         if (!id.is_string()) throw FieldValueError("\"ref\" must be a text: " + ref.dump());
-        auto it = byId_.find(id.get<std::string>());
-        if (it == byId_.end())
-            throw FieldValueError("no object has the id \"" + id.get<std::string>() + "\"");
+        const std::string& text = id.get_ref<const std::string&>();
+        auto it = byId_.find(text);
+        if (it == byId_.end()) throw FieldValueError("no object has the id \"" + text + "\"");
         return *it->second;
     }
-    const auto& p = ref["path"];
+    const auto& p = *pathIt;
     if (!p.is_string()) throw FieldValueError("\"path\" must be a text: " + ref.dump());
     std::string_view path = p.get_ref<const std::string&>();
     const ViewNode* node = &root_;
@@ -63,9 +87,9 @@ const ViewNode& TreeResolver::Node(const nlohmann::json& ref) const {
 SceneObject* TreeResolver::ResolveObject(const nlohmann::json& ref) {
     const ViewNode& node = Node(ref);
     if (validating_) return nullptr;
-    auto it = objects_.find(&node);
-    if (it == objects_.end()) throw FieldValueError("the object " + ref.dump() + " is not built");
-    return it->second;
+    const Bound* bound = BoundOf(node);
+    if (!bound) throw FieldValueError("the object " + ref.dump() + " is not built");
+    return bound->object;
 }
 
 Component* TreeResolver::ResolveComponent(const nlohmann::json& ref) {
@@ -102,10 +126,10 @@ Component* TreeResolver::ResolveComponent(const nlohmann::json& ref) {
         throw FieldValueError("'" + node.path + "' has no component " + name +
                               (wanted ? " number " + std::to_string(wanted) : std::string()));
     if (validating_) return nullptr;
-    auto it = components_.find(&node);
-    if (it == components_.end() || slot >= it->second.size() || it->second[slot] == nullptr)
+    const Bound* bound = BoundOf(node);
+    if (!bound || slot >= bound->components.size() || bound->components[slot] == nullptr)
         throw FieldValueError("the component " + ref.dump() + " is not built");
-    return it->second[slot];
+    return bound->components[slot];
 }
 
 Object* TreeResolver::ResolveExternal(const nlohmann::json& ref) {
@@ -121,7 +145,7 @@ Object* TreeResolver::ResolveExternal(const nlohmann::json& ref) {
 }
 
 void TreeResolver::Warn(const std::string& message) {
-    Console::Warning(source_ + ": " + current_ + ": " + message);
+    Console::Warning(source_ + ": " + Current() + ": " + message);
 }
 
 }  // namespace engine::detail

@@ -67,15 +67,15 @@ ComponentSpec ParseComponent(const nlohmann::json& j, const std::string& where, 
         if (!given.is_object())
             Fail("'fields' of component " + Quote(spec.type) + " on " + Quote(where) +
                  " must be an object");
-        const std::vector<FieldAccess> known = fields.FieldsOf(spec.type);
+        const FieldRegistry::FieldList known = fields.Fields(spec.type);
         for (const auto& [key, value] : given.items()) {
             bool ok = false;
-            for (const FieldAccess& f : known) ok = ok || f.name == key;
+            for (const FieldAccess& f : *known) ok = ok || f.name == key;
             if (!ok)
                 Fail("component " + Quote(spec.type) + " on " + Quote(where) + " has no field " +
                      Quote(key));
         }
-        for (const FieldAccess& f : known)
+        for (const FieldAccess& f : *known)
             if (auto it = given.find(f.name); it != given.end())
                 spec.fields.emplace_back(f.name, *it);
     }
@@ -154,16 +154,14 @@ ViewNode ParseNode(const nlohmann::json& j, const std::string& parentPath, std::
 void CheckValues(const ViewNode& node, detail::TreeResolver& resolver) {
     auto check = [&](const ComponentSpec& spec, bool isTransform) {
         for (const auto& [name, value] : spec.fields) {
-            const std::string where = "field " + Quote(name) + " of " +
-                                      (isTransform ? "transform " : "component ") +
-                                      Quote(spec.type) + " on " + Quote(node.path);
             auto field = FieldRegistry::Instance().Find(spec.type, name);
             if (!field || !field->check) continue;  // checked when applied
+            const detail::FieldPlace where{name, spec.type, isTransform, node.path};
             try {
                 resolver.SetCurrent(where);
                 field->check(value, resolver);
             } catch (const FieldValueError& e) {
-                Fail(where + ": " + e.what());
+                Fail(detail::Describe(where) + ": " + e.what());
             }
         }
     };

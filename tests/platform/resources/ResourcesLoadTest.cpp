@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "tests/platform/resources/ResourcesTestSupport.h"
@@ -293,6 +294,25 @@ TEST(LoadWithoutFixture, ANewEngineOverAnotherFolderDoesNotSeeTheOldCache) {
     Engine engine(o);
     EXPECT_EQ(Resources::Load<TextAsset>("x")->Text(), "from b");
     EXPECT_FALSE(old);
+}
+
+// One engine after another in the same place, over the same folder: the second reads the file as
+// it is now, not the first one's asset.
+TEST(LoadWithoutFixture, ANewEngineAtTheSameAddressDoesNotSeeTheOldCache) {
+    testsupport::TempFolder folder;
+    testsupport::WriteFile(folder / "app" / "resources" / "x.txt", "first");
+    EngineOptions o;
+    o.applicationFolder = folder / "app";
+    o.persistentDataFolder = folder / "data";
+    std::optional<Engine> engine;
+    engine.emplace(o);
+    const Engine* firstAddress = &*engine;
+    EXPECT_EQ(Resources::Load<TextAsset>("x")->Text(), "first");
+    engine.reset();
+    testsupport::WriteFile(folder / "app" / "resources" / "x.txt", "second");
+    engine.emplace(o);
+    ASSERT_EQ(&*engine, firstAddress);
+    EXPECT_EQ(Resources::Load<TextAsset>("x")->Text(), "second");
 }
 
 }  // namespace
