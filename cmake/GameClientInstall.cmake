@@ -36,11 +36,15 @@ if(GC_SANITIZE)
   set(GC_CONSUMER_OPTIONS "-fsanitize=address,undefined")
 endif()
 
+# The descriptions of the libraries the application carries (platform/hotupdate installs them):
+# a hot-update build packs them beside its code module.
+set(GC_INSTALL_METADATADIR "${CMAKE_INSTALL_DATADIR}/gameclient/hotupdate-metadata")
+
 configure_package_config_file(
   "${PROJECT_SOURCE_DIR}/cmake/gameclientConfig.cmake.in"
   "${PROJECT_BINARY_DIR}/cmake/gameclientConfig.cmake"
   INSTALL_DESTINATION "${GC_INSTALL_CMAKEDIR}"
-  PATH_VARS GC_INSTALL_INCLUDEDIR CMAKE_INSTALL_LIBDIR CMAKE_INSTALL_BINDIR)
+  PATH_VARS GC_INSTALL_INCLUDEDIR CMAKE_INSTALL_LIBDIR CMAKE_INSTALL_BINDIR GC_INSTALL_METADATADIR)
 write_basic_package_version_file(
   "${PROJECT_BINARY_DIR}/cmake/gameclientConfigVersion.cmake"
   VERSION 1.0.0
