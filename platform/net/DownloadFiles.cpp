@@ -36,8 +36,18 @@ void SyncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
-void RemoveMatching(const fs::path& folder, const fs::path& targetName,
-                    const std::set<fs::path>& inUse) {
+// The target a temporary file's name belongs to, or empty when it is no such name.
+std::string_view OwnerOf(std::string_view text) {
+    if (!text.ends_with(kSuffix)) return {};
+    const std::string_view stem = text.substr(0, text.size() - kSuffix.size());
+    if (stem.size() < kRandomChars + 2 || stem[stem.size() - kRandomChars - 1] != '.') return {};
+    if (!IsRandomPart(stem.substr(stem.size() - kRandomChars))) return {};
+    return stem.substr(0, stem.size() - kRandomChars - 1);
+}
+
+// `wanted` tells by the owner's name whether a temporary file is to go.
+template <class Wanted>
+void RemoveMatching(const fs::path& folder, const Wanted& wanted, const std::set<fs::path>& inUse) {
     std::error_code error;
     fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error);
     if (error) return;
@@ -45,8 +55,9 @@ void RemoveMatching(const fs::path& folder, const fs::path& targetName,
     for (; it != fs::directory_iterator(); it.increment(error)) {
         if (error) break;
         const fs::path& entry = it->path();
-        if (!IsDownloadFileName(entry.filename(), targetName) || inUse.contains(entry.filename()))
-            continue;
+        const std::string name = entry.filename().string();
+        const std::string_view owner = OwnerOf(name);
+        if (owner.empty() || !wanted(owner) || inUse.contains(entry.filename())) continue;
         const fs::file_status status = it->symlink_status(error);
         if (error || fs::is_directory(status)) continue;
         stale.push_back(entry);
@@ -91,17 +102,26 @@ bool MoveIntoPlace(const fs::path& temporary, const fs::path& target) {
 
 bool IsDownloadFileName(const fs::path& name, const fs::path& targetName) {
     const std::string text = name.string();
-    if (!text.ends_with(kSuffix)) return false;
-    const std::string_view stem = std::string_view(text).substr(0, text.size() - kSuffix.size());
-    if (stem.size() < kRandomChars + 2 || stem[stem.size() - kRandomChars - 1] != '.') return false;
-    if (!IsRandomPart(stem.substr(stem.size() - kRandomChars))) return false;
-    const std::string_view owner = stem.substr(0, stem.size() - kRandomChars - 1);
-    return targetName.empty() ? !owner.empty() : owner == targetName.string();
+    const std::string_view owner = OwnerOf(text);
+    if (owner.empty()) return false;
+    return targetName.empty() || owner == targetName.string();
 }
 
 void RemoveStaleDownloadFiles(const fs::path& target, const std::set<fs::path>& inUse) {
     if (target.filename().empty()) return;
-    RemoveMatching(target.parent_path(), target.filename(), inUse);
+    const std::string name = target.filename().string();
+    RemoveMatching(
+        target.parent_path(), [&](std::string_view owner) { return owner == name; }, inUse);
+}
+
+void RemoveStaleDownloadFilesIn(const fs::path& folder, const std::set<fs::path>& targetNames,
+                                const std::set<fs::path>& inUse) {
+    std::set<std::string, std::less<>> names;
+    for (const fs::path& target : targetNames)
+        if (!target.empty()) names.insert(target.string());
+    if (names.empty()) return;
+    RemoveMatching(
+        folder, [&](std::string_view owner) { return names.contains(owner); }, inUse);
 }
 
 }  // namespace net::detail
@@ -109,7 +129,7 @@ void RemoveStaleDownloadFiles(const fs::path& target, const std::set<fs::path>& 
 namespace net {
 
 void RemoveStaleDownloadsIn(const std::filesystem::path& folder) {
-    detail::RemoveMatching(folder, {}, {});
+    detail::RemoveMatching(folder, [](std::string_view) { return true; }, {});
 }
 
 }  // namespace net

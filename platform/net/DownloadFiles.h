@@ -31,6 +31,10 @@ bool IsDownloadFileName(const std::filesystem::path& name,
 // process), except those whose file names are in `inUse`. Links are removed, never followed.
 void RemoveStaleDownloadFiles(const std::filesystem::path& target,
                               const std::set<std::filesystem::path>& inUse = {});
+// The same for all the targets named `targetNames` in `folder`, in one pass over the folder.
+void RemoveStaleDownloadFilesIn(const std::filesystem::path& folder,
+                                const std::set<std::filesystem::path>& targetNames,
+                                const std::set<std::filesystem::path>& inUse = {});
 
 }  // namespace net::detail
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/net/HeaderList.h"
+#include "platform/net/TransferLimit.h"
 #include "platform/net/TransferProgress.h"
 #include "platform/net/WebRequest.h"
 #include "platform/net/WebRequestResult.h"
@@ -45,6 +46,7 @@ struct RequestState {
     std::filesystem::path downloadFile;
     std::size_t maxBodyBytes = kDefaultMaxBodyBytes;  // for an answer kept in memory
     std::uint64_t schedulerId = 0;                    // the scheduler that delivers the results
+    std::shared_ptr<TransferLimit> limit;             // none: starts at once
 
     // Written by the worker, read anywhere.
     std::atomic<std::uint64_t> downloaded{0};

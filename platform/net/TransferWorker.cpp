@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <system_error>
 
@@ -23,11 +24,19 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
+// The transfer library's default receive buffer is 16 KiB: a large download then costs a write
+// and a progress call per 16 KiB. Downloads to a file take a larger one while few hold it, so
+// that many transfers at once do not add up to much memory.
+constexpr long kLargeBufferBytes = 1L << 20;
+constexpr int kMaxLargeBuffers = 4;
+
 }  // namespace
 
 // One transfer in flight; owned and touched by the worker thread only.
 struct Transfer {
     std::shared_ptr<RequestState> state;
+    int* largeBuffers = nullptr;  // the worker's count, when this transfer holds a large buffer
+    bool counted = false;         // in its limit's running count
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     Response response;
@@ -44,6 +53,8 @@ struct Transfer {
         DiscardTemporary();
         if (easy) curl_easy_cleanup(easy);
         if (headerList) curl_slist_free_all(headerList);
+        if (largeBuffers) --*largeBuffers;
+        if (counted) --state->limit->running_;
     }
 
     void CloseFile() {
@@ -323,22 +334,78 @@ void TransferWorker::Abort(std::weak_ptr<RequestState> state) {
     Wake();
 }
 
+void TransferWorker::RemoveStaleFiles(const std::vector<std::shared_ptr<RequestState>>& starts) {
+    std::map<std::filesystem::path, std::set<std::filesystem::path>> targetsByFolder;
+    for (const auto& state : starts)
+        if (!state->downloadFile.empty() && !state->downloadFile.filename().empty())
+            targetsByFolder[state->downloadFile.parent_path()].insert(
+                state->downloadFile.filename());
+    if (targetsByFolder.empty()) return;
+    // Left by downloads of these targets that never ended; those running now are kept.
+    std::set<std::filesystem::path> inUse;
+    for (const auto& running : running_)
+        if (!running->tempPath.empty()) inUse.insert(running->tempPath.filename());
+    for (const auto& [folder, targets] : targetsByFolder)
+        RemoveStaleDownloadFilesIn(folder, targets, inUse);
+}
+
 void TransferWorker::Begin(std::shared_ptr<RequestState> state) {
-    if (!state->downloadFile.empty()) {
-        // Left by downloads of this target that never ended; those running now are kept.
-        std::set<std::filesystem::path> inUse;
-        for (const auto& running : running_)
-            if (!running->tempPath.empty()) inUse.insert(running->tempPath.filename());
-        RemoveStaleDownloadFiles(state->downloadFile, inUse);
+    TransferLimit* limit = state->limit.get();
+    if (limit && (limit->running_ >= limit->max_ || !waiting_.empty())) {
+        // Behind the others already waiting, whatever their group: requests start in order.
+        waiting_.push_back(std::move(state));
+        return;
     }
+    Launch(std::move(state));
+}
+
+void TransferWorker::Launch(std::shared_ptr<RequestState> state) {
     auto transfer = std::make_unique<Transfer>();
     transfer->state = std::move(state);
-    if (!transfer->Configure() ||
-        curl_multi_add_handle(static_cast<CURLM*>(multi_), transfer->easy) != CURLM_OK) {
+    if (!transfer->Configure()) {
+        transfer->Finish(CURLE_FAILED_INIT);
+        return;
+    }
+    if (!transfer->state->downloadFile.empty() && largeBuffers_ < kMaxLargeBuffers) {
+        curl_easy_setopt(transfer->easy, CURLOPT_BUFFERSIZE, kLargeBufferBytes);
+        transfer->largeBuffers = &largeBuffers_;
+        ++largeBuffers_;
+    }
+    if (TransferLimit* limit = transfer->state->limit.get()) {
+        ++limit->running_;
+        transfer->counted = true;
+    }
+    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), transfer->easy) != CURLM_OK) {
         transfer->Finish(CURLE_FAILED_INIT);
         return;
     }
     running_.push_back(std::move(transfer));
+}
+
+bool TransferWorker::StartWaiting() {
+    bool started = false;
+    // In order; one whose group is full holds back only the later ones of its own group.
+    std::set<const TransferLimit*> full;
+    std::vector<std::shared_ptr<RequestState>> still;
+    std::vector<std::shared_ptr<RequestState>> queue;
+    queue.swap(waiting_);
+    for (auto& state : queue) {
+        // An engine's end drops its queued requests as it aborts its running ones.
+        if (!tasks::Scheduler::IsCurrent(state->schedulerId)) continue;
+        TransferLimit& limit = *state->limit;
+        if (full.contains(&limit) || limit.running_ >= limit.max_) {
+            full.insert(&limit);
+            still.push_back(std::move(state));
+            continue;
+        }
+        Launch(std::move(state));
+        started = true;
+    }
+    // Requests sent while these started went to the back already.
+    still.insert(still.end(), std::make_move_iterator(waiting_.begin()),
+                 std::make_move_iterator(waiting_.end()));
+    waiting_ = std::move(still);
+    return started;
 }
 
 void TransferWorker::Run() {
@@ -352,10 +419,12 @@ void TransferWorker::Run() {
             starts.swap(starts_);
             aborts.swap(aborts_);
         }
+        RemoveStaleFiles(starts);
         for (auto& state : starts) Begin(std::move(state));
         for (const auto& weak : aborts) {
             const auto aborted = weak.lock();
             if (!aborted) continue;  // its transfer is over and nobody holds it any more
+            std::erase(waiting_, aborted);
             auto found = std::find_if(
                 running_.begin(), running_.end(),
                 [&aborted](const auto& transfer) { return transfer->state == aborted; });
@@ -387,6 +456,8 @@ void TransferWorker::Run() {
             (*found)->Finish(code);
             running_.erase(found);
         }
+        // What now has room starts at once, before the worker waits for anything.
+        if (StartWaiting()) continue;
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
 }

@@ -32,7 +32,14 @@ public:
 
 private:
     void Run();
+    // Removes what downloads that never ended left beside the targets of `starts`, one look at
+    // each folder for the lot.
+    void RemoveStaleFiles(const std::vector<std::shared_ptr<RequestState>>& starts);
+    // Starts the transfer, or queues it while its limit is reached.
     void Begin(std::shared_ptr<RequestState> state);
+    void Launch(std::shared_ptr<RequestState> state);
+    // Starts the queued requests whose limits have room again; whether any started.
+    bool StartWaiting();
     void Wake();
 
     void* multi_ = nullptr;
@@ -40,7 +47,10 @@ private:
     bool stopping_ = false;
     std::vector<std::shared_ptr<RequestState>> starts_;
     std::vector<std::weak_ptr<RequestState>> aborts_;
-    std::vector<std::unique_ptr<Transfer>> running_;  // worker thread only
+    // Worker thread only.
+    std::vector<std::unique_ptr<Transfer>> running_;
+    std::vector<std::shared_ptr<RequestState>> waiting_;  // in sending order
+    int largeBuffers_ = 0;                                // transfers holding a large buffer
     std::thread thread_;
 };
 

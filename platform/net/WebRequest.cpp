@@ -155,6 +155,11 @@ void WebRequest::OnProgress(ProgressHandler handler) {
     state_->onProgress = std::move(handler);
 }
 
+void WebRequest::SetTransferLimit(std::shared_ptr<TransferLimit> limit) {
+    RequireUnsent();
+    state_->limit = std::move(limit);
+}
+
 void WebRequest::OnComplete(CompletionHandler handler) {
     state_->onComplete = std::move(handler);
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/net/HeaderList.h"
+#include "platform/net/TransferLimit.h"
 #include "platform/net/TransferProgress.h"
 #include "platform/net/WebRequestResult.h"
 #include "platform/tasks/TaskCore.h"
@@ -100,6 +101,8 @@ public:
     void SetUploadBody(std::string bytes);
     void SetDownloadFile(std::filesystem::path target);
     void SetMaxBodyBytes(std::size_t bytes);
+    // Joins the group capped by `limit` (see TransferLimit); null leaves any group.
+    void SetTransferLimit(std::shared_ptr<TransferLimit> limit);
     void OnProgress(ProgressHandler handler);
     void OnComplete(CompletionHandler handler);
 

@@ -1,0 +1,247 @@
+// Web requests downloading to files against the curl command line fetching the same files from the
+// same nginx on 127.0.0.1 in the same run. Per case: the median over the runs of our wall time,
+// curl's and their ratio, and when our first file was done. Our requests are either sent all at
+// once through a TransferLimit of the case's width ("queued": the worker tops them up itself) or
+// each next one from the completion of the last on a main loop that runs a frame every 0.5 ms
+// ("main_loop"). Skipped when nginx or curl is missing. The 1 GiB case runs only with --with-1gib;
+// the files are written to memory-backed storage unless --on-disk.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/net/LocalNginx.h"
+#include "platform/net/WebRequest.h"
+#include "platform/tasks/ManualFrames.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+bool HaveCurl() {
+    return std::system("curl --version > /dev/null 2>&1") == 0;
+}
+
+// Exit code of curl run with `args`, or -1; its progress meter goes nowhere.
+int RunCurlProgram(std::vector<std::string> args) {
+    args.insert(args.begin(), "curl");
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const bool spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!spawned) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+enum class Feed { Queued, MainLoop };
+
+// Memory-backed unless --on-disk: creating files just after deleting as many costs the disk's
+// file system more than either client's work, and varies from run to run.
+bool onDisk = false;
+
+fs::path OutputBase() {
+    std::error_code error;
+    if (!onDisk && fs::is_directory("/dev/shm", error)) return "/dev/shm";
+    return fs::temp_directory_path();
+}
+
+// The files nginx serves and the folders both clients write to.
+class Setup {
+public:
+    Setup(int count, std::int64_t size) : count_(count) {
+        root_ = OutputBase() / ("gc-net-bench-" + std::to_string(getpid()));
+        fs::create_directories(root_ / "files");
+        std::mt19937_64 random(7);
+        std::vector<char> bytes(static_cast<std::size_t>(std::min<std::int64_t>(size, 8 << 20)));
+        for (int i = 0; i < count; ++i) {
+            std::ofstream out(root_ / "files" / Name(i), std::ios::binary);
+            for (std::int64_t written = 0; written < size;) {
+                for (auto& b : bytes) b = static_cast<char>(random());
+                const auto piece = std::min<std::int64_t>(size - written, bytes.size());
+                out.write(bytes.data(), piece);
+                written += piece;
+            }
+        }
+        server_ = std::make_unique<netbench::LocalNginx>(root_ / "files", root_ / "nginx");
+    }
+
+    ~Setup() {
+        server_.reset();
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    const netbench::LocalNginx& Server() const { return *server_; }
+
+    // Wall seconds (negative when a request failed) and when the first file was done.
+    double RunOurs(Feed feed, int width, double* firstDone) {
+        const fs::path out = root_ / "ours";
+        fs::remove_all(out);
+        fs::create_directories(out);
+        tasks::ManualFrames frames;
+        std::vector<net::WebRequest> requests;
+        requests.reserve(static_cast<std::size_t>(count_));
+        const auto limit = std::make_shared<net::TransferLimit>(width);
+        int done = 0;
+        bool failed = false;
+        *firstDone = -1;
+        const auto start = Clock::now();
+        std::function<void()> sendNext = [&] {
+            const int i = static_cast<int>(requests.size());
+            if (i >= count_) return;
+            requests.push_back(net::WebRequest::Get(Server().Url() + Name(i)));
+            net::WebRequest& request = requests.back();
+            request.SetDownloadFile(out / Name(i));
+            if (feed == Feed::Queued) request.SetTransferLimit(limit);
+            const std::size_t index = requests.size() - 1;
+            request.OnComplete([&, index] {
+                if (*firstDone < 0) *firstDone = SecondsSince(start);
+                failed = failed || requests[index].Result() != net::WebRequestResult::Success;
+                ++done;
+                if (feed == Feed::MainLoop) sendNext();
+            });
+            request.Send();
+        };
+        for (int i = 0; i < (feed == Feed::Queued ? count_ : width); ++i) sendNext();
+        while (done < count_) {
+            frames.Step();
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        const double wall = SecondsSince(start);
+        return failed ? -1 : wall;
+    }
+
+    double RunCurl(int width) {
+        const fs::path out = root_ / "curl";
+        fs::remove_all(out);
+        fs::create_directories(out);
+        const fs::path config = root_ / "curl.config";
+        {
+            std::ofstream list(config);
+            for (int i = 0; i < count_; ++i)
+                list << "url = \"" << Server().Url() << Name(i) << "\"\noutput = \""
+                     << (out / Name(i)).string() << "\"\n";
+        }
+        std::vector<std::string> args{"--silent", "--fail", "--config", config.string()};
+        if (width > 1)
+            args.insert(args.end(), {"--parallel", "--parallel-max", std::to_string(width)});
+        const auto start = Clock::now();
+        const int code = RunCurlProgram(args);
+        const double wall = SecondsSince(start);
+        return code == 0 ? wall : -1;
+    }
+
+private:
+    static std::string Name(int i) { return "file" + std::to_string(i) + ".bin"; }
+
+    int count_;
+    fs::path root_;
+    std::unique_ptr<netbench::LocalNginx> server_;
+};
+
+void BM_Fetch(benchmark::State& state, int count, std::int64_t size, int width, Feed feed) {
+    if (!HaveCurl()) {
+        state.SkipWithError("curl is not installed: nothing to compare with");
+        return;
+    }
+    Setup setup(count, size);
+    if (!setup.Server().Ready()) {
+        state.SkipWithError(setup.Server().Problem().c_str());
+        return;
+    }
+    std::vector<double> ours, curl, ratios, firsts;
+    for (auto _ : state) {
+        double first = 0;
+        const double a = setup.RunOurs(feed, width, &first);
+        const double b = setup.RunCurl(width);
+        if (a < 0 || b < 0) {
+            state.SkipWithError(a < 0 ? "a request failed" : "curl failed");
+            return;
+        }
+        state.SetIterationTime(a);
+        ours.push_back(a);
+        curl.push_back(b);
+        ratios.push_back(a / b);
+        firsts.push_back(first);
+    }
+    state.counters["ours_s"] = Median(ours);
+    state.counters["curl_s"] = Median(curl);
+    state.counters["ratio"] = Median(ratios);
+    state.counters["first_done_ms"] = Median(firsts) * 1000;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * count * size);
+    std::printf(
+        "%d x %lld bytes, %d at once, %s: ours %.3f s (first done after %.1f ms), curl "
+        "%.3f s, ratio %.2f\n",
+        count, static_cast<long long>(size), width, feed == Feed::Queued ? "queued" : "main loop",
+        Median(ours), Median(firsts) * 1000, Median(curl), Median(ratios));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool large = false;
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--with-1gib")
+            large = true;
+        else if (std::string(argv[i]) == "--on-disk")
+            onDisk = true;
+        else
+            rest.push_back(argv[i]);
+    }
+    int restCount = static_cast<int>(rest.size());
+    constexpr std::int64_t kSmall = std::int64_t{64} << 10;
+    for (const Feed feed : {Feed::Queued, Feed::MainLoop})
+        for (const int width : {1, 50, 300}) {
+            const std::string name = std::string("Fetch/500x64KiB/") +
+                                     (feed == Feed::Queued ? "queued/" : "main_loop/") +
+                                     std::to_string(width);
+            benchmark::RegisterBenchmark(name.c_str(), BM_Fetch, 500, kSmall, width, feed)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(5);
+        }
+    if (large)
+        benchmark::RegisterBenchmark("Fetch/1x1GiB", BM_Fetch, 1, std::int64_t{1} << 30, 1,
+                                     Feed::Queued)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    benchmark::Initialize(&restCount, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
