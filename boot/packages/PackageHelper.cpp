@@ -7,6 +7,7 @@
 #include "foundation/event/EventMgr.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Console.h"
+#include "platform/engine/Engine.h"
 #include "platform/packages/PackageManager.h"
 #include "ui/alter/AlterView.h"
 
@@ -31,6 +32,10 @@ tasks::Task<bool> PackageHelper::InitializeAssets() {
     EventMgr::Dispatch("BootMessage", L("准备初始化"));
     packages::PackageManager& manager = packages::PackageManager::Current();
     manager.Initialize();
+    // The clear-cache action lets go of every package once it has deleted their files.
+    Boot::SetAssetsShutdown([] {
+        if (engine::Engine::Current()) packages::PackageManager::Current().Destroy();
+    });
     const std::string name = PackDirName(PackDir::Main);
     _names.push_back(name);
     _nameDict[PackDir::Main] = name;

@@ -201,3 +201,23 @@ TEST_F(BootPackagesFixture, ASecondStepInOneProcessEndsWithAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BootPackagesFixture, TheClearCacheActionDeletesTheCacheAndReleasesThePackages) {
+    UseHost();
+    Build("1.0.0", {{"texts", false, {{"Assets/Texts/Hello.txt", "hello"}}}});
+    auto step = PackageHelper::InitializeAssets();
+    PumpUntil([&] { return box().IsOpen(); });
+    Tap("btn_sure");  // download
+    Finish(step);
+    ASSERT_TRUE(step.Result());
+    ASSERT_TRUE(fs::exists(Cache()));
+    Boot::OnClearAnswered(true);
+    EXPECT_FALSE(fs::exists(Cache().parent_path()));
+    EXPECT_FALSE(packages::PackageManager::Current().IsInitialized());
+    EXPECT_EQ(packages::PackageManager::Current().DefaultPackage(), nullptr);
+    EXPECT_TRUE(engine::Application::IsQuitRequested());
+}
+
+}  // namespace
