@@ -147,9 +147,16 @@ tasks::Task<void> DownloadContinuation::Run(Downloader downloader, bool ok, Resu
         AlterView& box = AlterView::Instance();
         box.OkAndCancel(L("下载错误"), L("部分文件下载失败了\n是否再次尝试？"), L("尝试"),
                         L("退出"));
-        box.onComplete = [downloader, result](bool retry) {
-            // Quitting leaves the result pending: the application is going away.
-            if (!retry) return Boot::Quit();
+        box.onComplete = [downloader, result](bool retry) mutable {
+            if (!retry) {
+                Boot::Quit();
+                // The application is going away and the step never gets a result; cancelling
+                // it (which nothing logs) lets the waiting sequence go instead of keeping it,
+                // its downloader and this box's callback alive in a cycle until the process
+                // ends.
+                result.TrySetCancelled();
+                return;
+            }
             PackageDownLoadHelper::needTryAgain = false;
             TaskExtensions::Forget(Retry(downloader, result));
         };

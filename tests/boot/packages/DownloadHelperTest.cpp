@@ -152,7 +152,7 @@ TEST_F(DownloadHelperTest, AFailingHostOffersARetryThatSucceedsOnceTheHostIsBack
     EXPECT_EQ(events.Only("AssetsProgressEnd").size(), 1u);
 }
 
-TEST_F(DownloadHelperTest, QuittingFromTheRetryDialogLeavesTheStepPending) {
+TEST_F(DownloadHelperTest, QuittingFromTheRetryDialogQuitsWithoutAResult) {
     const auto built = BuildThreeRemoteBundles();
     for (const auto& bundle : built.manifest.bundles)
         failing.insert(HostFolder("1.0.0") + "/" + bundle.fileName);
@@ -163,7 +163,8 @@ TEST_F(DownloadHelperTest, QuittingFromTheRetryDialogLeavesTheStepPending) {
     Tap("btn_cancel");
     env.Frames(5);
     EXPECT_TRUE(engine::Application::IsQuitRequested());
-    EXPECT_FALSE(step.IsDone());
+    // No result: the step ends cancelled, which the sequence's fire-and-forget does not log.
+    EXPECT_TRUE(step.IsCancelled());
 }
 
 TEST_F(DownloadHelperTest, TwoPackagesShareOneConfirmationOfTheirSummedTotals) {
