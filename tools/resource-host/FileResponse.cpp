@@ -85,7 +85,6 @@ RangeDecision DecideRange(std::string_view header, std::uint64_t size) {
     if (dash == std::string_view::npos) return {};
     const std::string_view firstText = Trim(spec.substr(0, dash));
     const std::string_view lastText = Trim(spec.substr(dash + 1));
-    RangeDecision decision;
     if (firstText.empty()) {
         const auto suffix = Number(lastText);
         if (!suffix) return {};
