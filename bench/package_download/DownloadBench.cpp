@@ -1,7 +1,8 @@
 // Host-mode download of package files against `curl --parallel --parallel-max 100` fetching the
 // same files from the same file host (a child process on 127.0.0.1) in the same run. Reported
 // per case: wall time of both and their ratio (ours includes verification and the flushes before
-// each rename), and the CPU time of both. The 1 GiB case runs only with --with-1gib.
+// each rename), and the CPU time of both; and the ratio to curl followed by the flush of its files
+// to disk, the same guarantee as ours. The 1 GiB case runs only with --with-1gib.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -177,6 +179,30 @@ public:
         return code == 0 ? wall : -1;
     }
 
+    // Seconds to flush curl's files and their folder to disk afterwards, on as many threads as we
+    // flush ours: what curl would take to give the same power-loss guarantee.
+    double FlushCurlFiles() {
+        const auto start = Clock::now();
+        std::vector<std::thread> threads;
+        std::atomic<std::size_t> next{0};
+        for (int t = 0; t < 16; ++t)
+            threads.emplace_back([&] {
+                for (std::size_t i; (i = next++) < items_.size();) {
+                    const int fd = open((root_ / "curl" / items_[i].fileName).c_str(), O_RDONLY);
+                    if (fd < 0) continue;
+                    fsync(fd);
+                    close(fd);
+                }
+            });
+        for (auto& thread : threads) thread.join();
+        const int folder = open((root_ / "curl").c_str(), O_RDONLY | O_DIRECTORY);
+        if (folder >= 0) {
+            fsync(folder);
+            close(folder);
+        }
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    }
+
 private:
     fs::path root_;
     std::vector<packages::DownloadItem> items_;
@@ -194,7 +220,7 @@ void BM_Download(benchmark::State& state, int count, std::int64_t size) {
         state.SkipWithError("the file host did not start");
         return;
     }
-    double ours = 0, curl = 0, oursCpu = 0, curlCpu = 0;
+    double ours = 0, curl = 0, oursCpu = 0, curlCpu = 0, curlFlushed = 0;
     int runs = 0;
     for (auto _ : state) {
         double cpuA = 0, cpuB = 0;
@@ -204,6 +230,7 @@ void BM_Download(benchmark::State& state, int count, std::int64_t size) {
             state.SkipWithError(a < 0 ? "our download failed" : "curl failed");
             return;
         }
+        curlFlushed += b + setup.FlushCurlFiles();
         state.SetIterationTime(a);
         ours += a;
         curl += b;
@@ -214,12 +241,15 @@ void BM_Download(benchmark::State& state, int count, std::int64_t size) {
     state.counters["ours_s"] = ours / runs;
     state.counters["curl_s"] = curl / runs;
     state.counters["ratio"] = ours / curl;
+    state.counters["ratio_to_flushed"] = ours / curlFlushed;
     state.counters["ours_cpu_s"] = oursCpu / runs;
     state.counters["curl_cpu_s"] = curlCpu / runs;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * count * size);
-    std::printf("%d x %lld bytes: ours %.3f s (cpu %.3f s), curl %.3f s (cpu %.3f s), ratio %.2f\n",
-                count, static_cast<long long>(size), ours / runs, oursCpu / runs, curl / runs,
-                curlCpu / runs, ours / curl);
+    std::printf(
+        "%d x %lld bytes: ours %.3f s (cpu %.3f s), curl %.3f s (cpu %.3f s), ratio %.2f; "
+        "curl then flushed %.3f s, ratio %.2f\n",
+        count, static_cast<long long>(size), ours / runs, oursCpu / runs, curl / runs,
+        curlCpu / runs, ours / curl, curlFlushed / runs, ours / curlFlushed);
 }
 
 }  // namespace

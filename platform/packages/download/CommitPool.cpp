@@ -36,7 +36,7 @@ void CommitPool::Run() {
         auto [token, job] = std::move(jobs_.front());
         jobs_.pop_front();
         lock.unlock();
-        std::string error = job.Run();
+        std::string error = job.Run(folders_);
         lock.lock();
         results_.push_back(Result{token, std::move(error)});
         lock.unlock();

@@ -15,7 +15,8 @@
 namespace packages::detail {
 
 // Flushes and renames verified part files on a few threads of its own, so that the network thread
-// never waits for the disk. Flushes on several threads also let the file system group them.
+// never waits for the disk. Flushes on several threads also let the file system group them, and
+// the files of one folder committed together share the folder's flush.
 class CommitPool {
 public:
     struct Result {
@@ -37,6 +38,7 @@ private:
     void Run();
 
     std::function<void()> wake_;
+    GroupFlush folders_{GroupFlush::FlushFolder};  // shared by the files this pool commits
     std::mutex mutex_;
     std::condition_variable queued_;
     std::deque<std::pair<std::size_t, CommitJob>> jobs_;

@@ -76,9 +76,14 @@ long WholeTryBound(const DownloadSettings& settings, std::int64_t size) {
 
 }  // namespace
 
-std::string CommitJob::Run() {
+std::string CommitJob::Run(GroupFlush& folders) {
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    // On disk before the rename makes it the target, so that a power loss cannot leave a partial
+    // file under the target's name.
     std::string error = file->SyncAndClose();
-    if (error.empty()) error = CommitByRename(part, target);
+    if (error.empty()) error = RenameOnly(part, target);
+    if (error.empty()) error = folders.After(folder);
     if (!error.empty()) RemoveQuietly(part);
     if (!meta.empty()) RemoveQuietly(meta);
     return error;

@@ -7,6 +7,7 @@
 
 #include "platform/packages/download/BatchDownload.h"
 #include "platform/packages/download/DigestPipe.h"
+#include "platform/packages/download/GroupFlush.h"
 #include "platform/packages/download/PartFile.h"
 #include "platform/packages/format/Digest.h"
 
@@ -32,8 +33,9 @@ struct CommitJob {
     std::filesystem::path part;
     std::filesystem::path meta;  // empty when none was written
     std::filesystem::path target;
-    // Flushes and renames; "" when the target now holds the file.
-    std::string Run();
+    // Flushes and renames the part file and has `folders` flush the target's folder; "" when
+    // the target now holds the file.
+    std::string Run(GroupFlush& folders);
 };
 
 // One attempt to fetch one file from one address, on the worker thread: decides whether the part

@@ -153,8 +153,13 @@ std::string WritePartMeta(const std::filesystem::path& metaPath, const PartMeta&
     return {};
 }
 
-std::string CommitByRename(const std::filesystem::path& from, const std::filesystem::path& to) {
+std::string RenameOnly(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) return WriteErrorText(to, errno);
+    return {};
+}
+
+std::string CommitByRename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (auto error = RenameOnly(from, to); !error.empty()) return error;
     const auto folder = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return WriteErrorText(folder, errno);

@@ -65,6 +65,8 @@ std::string WritePartMeta(const std::filesystem::path& metaPath, const PartMeta&
 
 // Makes `from` the file `to` and flushes the folder, so that the new name survives a crash.
 std::string CommitByRename(const std::filesystem::path& from, const std::filesystem::path& to);
+// The rename alone; the folder's flush is the caller's (see GroupFlush).
+std::string RenameOnly(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Creates the folder (and its parents) when missing.
 std::string EnsureFolder(const std::filesystem::path& folder);
