@@ -102,7 +102,6 @@ public:
     // The UI root made from the real template as InitRoot makes it, without showing the version
     // screen; its first frame has not run yet.
     UIRoot& MakeRoot() {
-        CameraRenderData::RegisterType();
         std::string problem;
         engine::Ref<engine::ViewTemplate> view =
             engine::Resources::TryLoad<engine::ViewTemplate>(UIRoot::RootTemplatePath, &problem);
