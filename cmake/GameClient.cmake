@@ -4,7 +4,12 @@
 # what it tests. All modules are folded whole into one shared library, libgameclient, which the
 # launcher and hot-update modules link so that they share one set of singletons and registries.
 
-set(GC_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+# Warnings are errors in the project's own builds (scripts/test, CI: GC_WERROR=ON); a user who builds
+# or embeds the library with another compiler version is not stopped by a new warning.
+set(GC_WARNINGS -Wall -Wextra -Wpedantic)
+if(GC_WERROR)
+  list(APPEND GC_WARNINGS -Werror)
+endif()
 
 # add_subdirectory for the folder itself when it has a CMakeLists.txt, otherwise for every folder
 # below it that has one (searched depth first, in name order). Folders appear as the project grows,
