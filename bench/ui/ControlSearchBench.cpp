@@ -6,7 +6,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/LayoutRect.h"
-#include "platform/ui/UiTypes.h"
 #include "ui/utility/UIUtility.h"
 
 namespace {
@@ -36,7 +35,6 @@ void BM_ControlSearchWholeView(benchmark::State& state) {
     options.persistentDataFolder = std::filesystem::temp_directory_path() / "gc-bench-ui";
     options.realtimeClock = [] { return 0.0; };
     engine::Engine engine(options);
-    engine::RegisterUiTypes();
     engine::LayoutRect& root = BuildView();
     constexpr int kObjects = 200;
     for (auto _ : state) {

@@ -9,10 +9,18 @@
 #include "foundation/event/MainEvent.h"
 #include "foundation/utility/StringUtility.h"
 #include "foundation/utility/TaskExtensions.h"
+#include "ui/panel/UIMgr.h"
+#include "ui/panel/UIPanelName.h"
 #include "ui/utility/UIUtility.h"
 #include "ui/utility/UIUtilityEx.h"
 
 namespace {
+
+// Every panel registry is made with the version screen registered, after the message box.
+const bool kBuiltIn =
+    (UIMgr::AddBuiltInPanel(UIPanelName::VersionView,
+                            []() -> APanelBase& { return VersionView::Instance(); }),
+     true);
 
 using EventDispatcher::Action;
 

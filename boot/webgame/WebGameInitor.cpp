@@ -1,6 +1,7 @@
 #include "boot/webgame/WebGameInitor.h"
 
 #include <memory>
+#include <optional>
 
 #include "foundation/logger/Debuger.h"
 #include "platform/engine/Console.h"
@@ -11,11 +12,20 @@
 #include "platform/resources/Resources.h"
 #include "platform/tasks/Scheduler.h"
 #include "platform/ui/Screen.h"
+#include "ui/widgets/FontAssignCtrl.h"
 
 namespace {
 
 // Scene objects made from templates may carry the helper; it keeps nothing worth storing.
 const bool kRegistered = engine::RegisterComponentType<WebGameInitor>("WebGameInitor");
+
+// Labels that take the web build's font take it from the helper made last.
+std::optional<engine::Ref<engine::Font>> CurrentWebFont() {
+    const WebGameInitor* initor = WebGameInitor::Instance.Get();
+    if (initor == nullptr) return std::nullopt;
+    return initor->WebFont();
+}
+const bool kFontSourceSet = (FontAssignCtrl::SetWebFontSource(&CurrentWebFont), true);
 
 bool IsSuccessStatus(long status) {
     return (status >= 200 && status <= 299) || status == 304;

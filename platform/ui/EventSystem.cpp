@@ -10,7 +10,6 @@
 #include "platform/ui/EventDispatch.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/UiRaycaster.h"
-#include "platform/ui/UiTypes.h"
 
 namespace engine {
 
@@ -43,8 +42,6 @@ EventSystem* EventSystem::Current() {
 }
 
 void EventSystem::OnEnable() {
-    // Templates loaded from here on may name widget types; registering is idempotent.
-    RegisterUiTypes();
     CurrentRef() = this;
 }
 

@@ -191,8 +191,7 @@ bool RegisterUiTypes() {
 }
 
 namespace {
-// The shared library registers on load; a program linking the module statically gets the same as
-// soon as it uses RegisterUiTypes (which pulls this file in).
+// Registered when the program or library loads: every program links this module whole.
 const bool registeredOnLoad = RegisterUiTypes();
 }  // namespace
 

@@ -10,7 +10,6 @@
 #include "platform/resources/ViewTemplate.h"
 #include "platform/tasks/CompletionSource.h"
 #include "platform/tasks/Scheduler.h"
-#include "platform/ui/UiTypes.h"
 #include "ui/root/UIDepthType.h"
 #include "ui/root/UIRoot.h"
 
@@ -90,9 +89,6 @@ tasks::Task<engine::Ref<engine::SceneObject>> APanelBase::Preload() {
 void APanelBase::CompleteLoad(const std::shared_ptr<PendingLoad>& load) {
     const std::string path = ViewTemplatePath();
     engine::Ref<engine::SceneObject> bound;
-    // Views are made of the engine's UI types; a program that links the UI statically has them
-    // registered only once something asks.
-    engine::RegisterUiTypes();
     try {
         std::string problem;
         engine::Ref<engine::ViewTemplate> view =

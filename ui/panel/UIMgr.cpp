@@ -4,16 +4,30 @@
 #include <typeinfo>
 #include <utility>
 
-#include "boot/version/VersionView.h"
 #include "foundation/format/CompositeFormat.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/TypeName.h"
 #include "ui/alter/AlterView.h"
 #include "ui/panel/UIPanelName.h"
 
+namespace {
+std::vector<std::pair<std::string, UIMgr::BuiltInPanel>>& BuiltIns() {
+    static std::vector<std::pair<std::string, UIMgr::BuiltInPanel>> panels;
+    return panels;
+}
+}  // namespace
+
 UIMgr::UIMgr() {
     Register(UIPanelName::AlterView, AlterView::Instance());
-    Register(UIPanelName::VersionView, VersionView::Instance());
+    for (const auto& [name, panel] : BuiltIns()) Register(name, &panel());
+}
+
+void UIMgr::AddBuiltInPanel(std::string_view name, BuiltInPanel panel) {
+    if (panel != nullptr) BuiltIns().emplace_back(name, panel);
+}
+
+const std::vector<std::pair<std::string, UIMgr::BuiltInPanel>>& UIMgr::AddedBuiltInPanels() {
+    return BuiltIns();
 }
 
 void UIMgr::RegisterPanel(std::string_view name, APanelBase* panel,

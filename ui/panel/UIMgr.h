@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/utility/Singleton.h"
@@ -14,7 +15,7 @@
 // The process-wide registry of panels: names to panels, shows by name, the open list (what ShowUI
 // appended and no close removed yet — not the same as the panels that are open), bulk closes by
 // the panels' flags, group pause-hide and view destruction. Made on first use with the message box
-// and the version screen registered. Main thread only.
+// and the added built-in panels (the version screen) registered. Main thread only.
 //
 // Panels are not owned unless registered through a shared_ptr; a registered panel that dies counts
 // as unregistered from then on.
@@ -23,6 +24,14 @@ public:
     using PanelCallback = APanelBase::PanelCallback;
 
     UIMgr();
+
+    // A panel every registry made from then on registers when it is made, after the message box,
+    // in the order added. Modules above the UI add theirs from a static initialiser (the version
+    // screen, boot/version), so that the UI modules need nothing of them.
+    using BuiltInPanel = APanelBase& (*)();
+    static void AddBuiltInPanel(std::string_view name, BuiltInPanel panel);
+    // What AddBuiltInPanel added, in order.
+    static const std::vector<std::pair<std::string, BuiltInPanel>>& AddedBuiltInPanels();
 
     // Ignored without a message for a null panel or an empty name; a taken name writes an error
     // line and keeps the first registration.

@@ -1,11 +1,19 @@
 #include "ui/widgets/FontAssignCtrl.h"
 
-#include "boot/webgame/WebGameInitor.h"
 #include "foundation/event/EventMgr.h"
 
 namespace {
 using FontAction = EventDispatcher::Action<>;
+
+FontAssignCtrl::WebFontSource& Source() {
+    static FontAssignCtrl::WebFontSource source = nullptr;
+    return source;
+}
 }  // namespace
+
+void FontAssignCtrl::SetWebFontSource(WebFontSource source) {
+    Source() = source;
+}
 
 void FontAssignCtrl::Awake() {
     _text = engine::Ref<engine::Label>(GetComponent<engine::Label>());
@@ -25,8 +33,10 @@ void FontAssignCtrl::OnDestroy() {
 }
 
 void FontAssignCtrl::SetFont() {
-    WebGameInitor* initor = WebGameInitor::Instance.Get();
+    const WebFontSource source = Source();
+    if (source == nullptr) return;
+    const std::optional<engine::Ref<engine::Font>> font = source();
     // A label removed from under it leaves nothing to set.
-    if (!initor || !_text) return;
-    _text->SetFont(initor->WebFont());
+    if (!font || !_text) return;
+    _text->SetFont(*font);
 }

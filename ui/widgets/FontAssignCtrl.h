@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/Text.h"
@@ -10,6 +12,12 @@
 class FontAssignCtrl : public engine::Component {
 public:
     static constexpr const char* kWebFontLoaded = "WebFontLoaded";
+
+    // The web build's font as the web-build helper has it (possibly empty), or nothing while there
+    // is no helper. The helper lives above the UI modules, so it fills this slot itself when its
+    // module is linked; without it every label keeps its font.
+    using WebFontSource = std::optional<engine::Ref<engine::Font>> (*)();
+    static void SetWebFontSource(WebFontSource source);
 
 protected:
     void Awake() override;

@@ -24,6 +24,7 @@
 #include "platform/tasks/CompletionSource.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Input.h"
+#include "tests/ui/panel/ProbePanel.h"
 #include "tests/ui/panel/UiTestEnv.h"
 #include "ui/gesture/EventTriggerListener.h"
 #include "ui/panel/UIPanelName.h"
@@ -115,6 +116,27 @@ protected:
     engine::InputDriver input;
     int starts = 0;
 };
+
+// The panel registry knows nothing of the boot modules; the screen adds itself to every registry,
+// after the message box, as a film panel whose name is taken.
+TEST_F(VersionViewTest, EveryPanelRegistryIsMadeWithTheScreenAfterTheMessageBox) {
+    UIMgr::ResetInstance();
+    UIMgr& mgr = UIMgr::Instance();
+    EXPECT_EQ(mgr.RegisteredNames(),
+              (std::vector<std::string>{UIPanelName::AlterView, UIPanelName::VersionView}));
+    EXPECT_EQ(mgr.Find(UIPanelName::VersionView), &screen());
+    EXPECT_EQ(screen().m_strPanelViewName, "uiview_version");
+    EXPECT_TRUE(screen().isFilm);
+
+    std::vector<std::string> journal;
+    paneltest::ProbePanel intruder("X", journal);
+    env.Console().Clear();
+    mgr.Register(UIPanelName::VersionView, intruder);
+    EXPECT_EQ(env.Console().Messages(engine::LogKind::Error),
+              std::vector<std::string>{"panel为[paneltest::ProbePanel]注册为uiview_version失败，"
+                                       "uiview_version已定义为VersionView"});
+    EXPECT_EQ(mgr.Find(UIPanelName::VersionView), &screen());
+}
 
 TEST_F(VersionViewTest, TheViewComesFromItsTemplateUnderTheMediumLayer) {
     Show();

@@ -48,12 +48,12 @@ protected:
 };
 
 TEST_F(RegistryTest, TheBuiltInPanelsComeFirstAndANameIsTakenOnce) {
-    EXPECT_EQ(mgr().RegisteredNames(), (std::vector<std::string>{"uiview_alter", "uiview_version",
-                                                                 "p1", "p2", "p3", "film"}));
+    // Without the boot modules linked, the message box is the only built-in panel.
+    EXPECT_EQ(mgr().RegisteredNames(),
+              (std::vector<std::string>{"uiview_alter", "p1", "p2", "p3", "film"}));
     EXPECT_EQ(mgr().Find(UIPanelName::AlterView), &AlterView::Instance());
     EXPECT_EQ(AlterView::Instance().m_strPanelViewName, "uiview_alter");
     EXPECT_TRUE(AlterView::Instance().isFilm);
-    EXPECT_TRUE(VersionView::Instance().isFilm);
 
     struct Case {
         const char* name;
@@ -62,9 +62,6 @@ TEST_F(RegistryTest, TheBuiltInPanelsComeFirstAndANameIsTakenOnce) {
     const Case cases[] = {
         {"uiview_alter",
          "panel为[paneltest::ProbePanel]注册为uiview_alter失败，uiview_alter已定义为AlterView"},
-        {"uiview_version",
-         "panel为[paneltest::ProbePanel]注册为uiview_version失败，uiview_"
-         "version已定义为VersionView"},
         {"p1", "panel为[paneltest::ProbePanel]注册为p1失败，p1已定义为paneltest::ProbePanel"},
     };
     ProbePanel intruder("X", journal);
@@ -300,8 +297,9 @@ TEST_F(RegistryTest, DestroyAllWalksTheRegistrationsBackwards) {
     EXPECT_EQ(journal, (Journal{"film.RemoveEventListener", "p2.RemoveEventListener",
                                 "p1.RemoveEventListener"}));
     for (ProbePanel* p : {&p1, &p2, &film}) EXPECT_FALSE(p->IsHasBeenOpened());
-    EXPECT_EQ(mgr().RegisteredNames(), (std::vector<std::string>{"uiview_alter", "uiview_version",
-                                                                 "p1", "p2", "p3", "film"}));
+    // Without the boot modules linked, the message box is the only built-in panel.
+    EXPECT_EQ(mgr().RegisteredNames(),
+              (std::vector<std::string>{"uiview_alter", "p1", "p2", "p3", "film"}));
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include <string>
 #include <string_view>
 
-#include "boot/version/VersionView.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
@@ -62,7 +61,7 @@ public:
         UIMgr::ResetInstance();
         ResetBuiltInPanel(AlterView::Instance());
         AlterView::Instance().onComplete = nullptr;
-        ResetBuiltInPanel(VersionView::Instance());
+        ResetAddedBuiltInPanels();
         engine::EngineOptions options;
         options.applicationFolder = from == ResourcesFrom::Copy ? folder_.Path() : sample;
         options.persistentDataFolder = folder_ / "data";
@@ -74,7 +73,7 @@ public:
         UIMgr::ResetInstance();
         ResetBuiltInPanel(AlterView::Instance());
         AlterView::Instance().onComplete = nullptr;
-        ResetBuiltInPanel(VersionView::Instance());
+        ResetAddedBuiltInPanels();
     }
 
     engine::Engine& Engine() { return *engine_; }
@@ -103,7 +102,6 @@ public:
     // The UI root made from the real template as InitRoot makes it, without showing the version
     // screen; its first frame has not run yet.
     UIRoot& MakeRoot() {
-        CameraRenderData::RegisterType();
         std::string problem;
         engine::Ref<engine::ViewTemplate> view =
             engine::Resources::TryLoad<engine::ViewTemplate>(UIRoot::RootTemplatePath, &problem);
@@ -122,6 +120,11 @@ public:
     }
 
 private:
+    // The panels modules above the UI add to every registry (the version screen, when linked).
+    static void ResetAddedBuiltInPanels() {
+        for (const auto& [name, panel] : UIMgr::AddedBuiltInPanels()) ResetBuiltInPanel(panel());
+    }
+
     engine::ScopedConsoleCapture capture_;
     testsupport::TempFolder folder_;
     double realtime_ = 0.0;

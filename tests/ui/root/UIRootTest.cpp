@@ -1,5 +1,6 @@
 // The UI root over the sample application's real templates: layers, camera, start-up, toasts and
-// the lock screen, all on the manual clock.
+// the lock screen, all on the manual clock. The root shows the version screen at start-up, so the
+// screen's module is linked as in the application.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "boot/version/VersionView.h"
 #include "foundation/event/EventMgr.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/AlphaGroup.h"

@@ -6,14 +6,13 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/resources/Assets.h"
 #include "platform/ui/LayoutRect.h"
-#include "platform/ui/UiTypes.h"
 #include "tests/ui/support/UiPartsFixture.h"
 
 namespace uiparts_test {
 
 class UtilityFixture : public EngineFixture {
 protected:
-    UtilityFixture() { engine::RegisterUiTypes(); }
+    UtilityFixture() = default;
 
     // An object with a layout rect, under `parent` (a root for none).
     static engine::LayoutRect& Rect(const std::string& name,

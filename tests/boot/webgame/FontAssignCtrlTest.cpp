@@ -1,3 +1,5 @@
+// The font applier of the UI widgets takes the web build's font from the web-build helper.
+
 #include "boot/webgame/WebGameInitor.h"
 #include "foundation/event/EventMgr.h"
 #include "platform/engine/Object.h"

@@ -1,0 +1,2 @@
+#include "ui/Panel.h"
+#include "tween/Tween.h"

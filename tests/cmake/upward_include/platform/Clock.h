@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/Other.h"
+#include "foundation/Format.h"

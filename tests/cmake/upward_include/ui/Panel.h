@@ -1,0 +1,3 @@
+#pragma once
+#include "foundation/Format.h"
+#include <boot/Screen.h>
