@@ -87,7 +87,6 @@ private:
 
     std::int64_t resumeFrom_ = 0;
     std::string resumeValidator_;
-    bool alreadyComplete_ = false;
 
     std::string statusLine_;
     std::string etag_;
