@@ -15,6 +15,7 @@
 #include "platform/device/HostResolver.h"
 #include "platform/resources/Assets.h"
 #include "platform/tasks/Task.h"
+#include "tests/ui/alter/MessageBoxDriver.h"
 #include "tests/ui/panel/UiTestEnv.h"
 #include "ui/gesture/EventTriggerListener.h"
 
@@ -48,20 +49,10 @@ protected:
 
     static AlterView& box() { return AlterView::Instance(); }
 
-    struct Shown {
-        std::string title, content, ok, cancel;
-        bool operator==(const Shown&) const = default;
-    };
-    static Shown Texts() {
-        return {box().tx_title->Text(), box().tx_content->Text(), box().tx_ok->Text(),
-                box().tx_cancel->Text()};
-    }
+    using Shown = uitest::BoxTexts;
+    static Shown Texts() { return uitest::BoxShows(); }
 
-    void Tap(const char* button) {
-        engine::SceneObject* target = box().m_viewObj->FindChild(std::string("bg/") + button);
-        ASSERT_NE(target, nullptr);
-        uitest::TapCentre(env, input, *target);
-    }
+    void Tap(const char* button) { uitest::TapBoxButton(env, input, button); }
 
     std::vector<std::string> Errors() { return env.Console().Messages(engine::LogKind::Error); }
 

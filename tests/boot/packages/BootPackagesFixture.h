@@ -31,6 +31,7 @@
 #include "platform/resources/Assets.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/alter/MessageBoxDriver.h"
 #include "tests/ui/panel/UiTestEnv.h"
 #include "tools/package-builder/PackageBuild.h"
 #include "ui/gesture/EventTriggerListener.h"
@@ -164,19 +165,9 @@ public:
     }
 
     static AlterView& box() { return AlterView::Instance(); }
-    struct Shown {
-        std::string title, content, ok, cancel;
-        bool operator==(const Shown&) const = default;
-    };
-    static Shown Texts() {
-        return {box().tx_title->Text(), box().tx_content->Text(), box().tx_ok->Text(),
-                box().tx_cancel->Text()};
-    }
-    void Tap(const char* button) {
-        engine::SceneObject* target = box().m_viewObj->FindChild(std::string("bg/") + button);
-        ASSERT_NE(target, nullptr);
-        uitest::TapCentre(env, input, *target);
-    }
+    using Shown = uitest::BoxTexts;
+    static Shown Texts() { return uitest::BoxShows(); }
+    void Tap(const char* button) { uitest::TapBoxButton(env, input, button); }
 
     // Runs frames, letting the network threads on, until `done` holds.
     void PumpUntil(const std::function<bool()>& done) {

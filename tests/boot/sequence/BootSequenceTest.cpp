@@ -31,6 +31,7 @@
 #include "platform/hotupdate/CodeLoader.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/ui/alter/MessageBoxDriver.h"
 #include "tests/ui/panel/UiTestEnv.h"
 #include "ui/gesture/EventTriggerListener.h"
 
@@ -101,11 +102,7 @@ public:
     }
 
     static AlterView& box() { return AlterView::Instance(); }
-    void Tap(const char* button) {
-        engine::SceneObject* target = box().m_viewObj->FindChild(std::string("bg/") + button);
-        ASSERT_NE(target, nullptr);
-        uitest::TapCentre(env, input, *target);
-    }
+    void Tap(const char* button) { uitest::TapBoxButton(env, input, button); }
 
     mutable uitest::UiTestEnv env;
     engine::InputDriver input;

@@ -25,6 +25,7 @@
 #include "platform/engine/Exceptions.h"
 #include "platform/resources/Assets.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/ui/alter/MessageBoxDriver.h"
 #include "tests/ui/panel/UiTestEnv.h"
 #include "ui/gesture/EventTriggerListener.h"
 
@@ -77,20 +78,10 @@ protected:
         engine::Application::State().quitRequested = false;
     }
 
-    struct Shown {
-        std::string title, content, ok, cancel;
-        bool operator==(const Shown&) const = default;
-    };
-    static Shown Texts() {
-        return {box().tx_title->Text(), box().tx_content->Text(), box().tx_ok->Text(),
-                box().tx_cancel->Text()};
-    }
+    using Shown = uitest::BoxTexts;
+    static Shown Texts() { return uitest::BoxShows(); }
 
-    void Tap(const char* button) {
-        engine::SceneObject* target = box().m_viewObj->FindChild(std::string("bg/") + button);
-        ASSERT_NE(target, nullptr);
-        uitest::TapCentre(env, input, *target);
-    }
+    void Tap(const char* button) { uitest::TapBoxButton(env, input, button); }
 
     // Runs frames (letting the network threads on) until the task ends.
     template <typename T>

@@ -9,6 +9,7 @@
 
 #include "platform/ui/Camera.h"
 #include "platform/ui/Input.h"
+#include "tests/ui/alter/MessageBoxDriver.h"
 #include "tests/ui/panel/UiTestEnv.h"
 #include "ui/gesture/EventTriggerListener.h"
 #include "ui/panel/UIPanelName.h"
@@ -27,22 +28,10 @@ protected:
 
     static AlterView& box() { return AlterView::Instance(); }
 
-    struct Shown {
-        std::string title, content, ok, cancel;
-        bool operator==(const Shown&) const = default;
-    };
-    static Shown Texts() {
-        return {box().tx_title->Text(), box().tx_content->Text(), box().tx_ok->Text(),
-                box().tx_cancel->Text()};
-    }
+    using Shown = uitest::BoxTexts;
+    static Shown Texts() { return uitest::BoxShows(); }
 
-    // A tap at the centre of the named button, as a finger would make it: down in one frame, up
-    // in the next, each seen through the UI camera.
-    void Tap(const char* button) {
-        engine::SceneObject* target = box().m_viewObj->FindChild(std::string("bg/") + button);
-        ASSERT_NE(target, nullptr);
-        uitest::TapCentre(env, input, *target);
-    }
+    void Tap(const char* button) { uitest::TapBoxButton(env, input, button); }
 
     uitest::UiTestEnv env{uitest::ResourcesFrom::SampleApp};
     engine::InputDriver input;
