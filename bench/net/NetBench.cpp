@@ -1,8 +1,9 @@
 // Web requests downloading to files against the curl command line fetching the same files from the
 // same nginx on 127.0.0.1 in the same run. Per case: the median over the runs of our wall time,
-// curl's and their ratio, and when our first file was done. Our requests are either sent all at
-// once through a TransferLimit of the case's width ("queued": the worker tops them up itself) or
-// each next one from the completion of the last on a main loop that runs a frame every 0.5 ms
+// curl's and their ratio, and when the first file of each was done. Our requests are either sent
+// all at once through a TransferLimit of the case's width ("queued": the worker tops them up
+// itself) or each next one from the completion of the last on a main loop that runs a frame every
+// 0.5 ms
 // ("main_loop"). Skipped when nginx or curl is missing. The 1 GiB case runs only with --with-1gib;
 // the files are written to memory-backed storage unless --on-disk.
 #include <benchmark/benchmark.h>
@@ -48,14 +49,17 @@ bool HaveCurl() {
     return std::system("curl --version > /dev/null 2>&1") == 0;
 }
 
-// Exit code of curl run with `args`, or -1; its progress meter goes nowhere.
-int RunCurlProgram(std::vector<std::string> args) {
+// Exit code of curl run with `args`, or -1; its output goes to `output`, its progress meter
+// nowhere.
+int RunCurlProgram(std::vector<std::string> args, const fs::path& output) {
     args.insert(args.begin(), "curl");
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     const bool spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
@@ -144,7 +148,9 @@ public:
         return failed ? -1 : wall;
     }
 
-    double RunCurl(int width) {
+    // Wall seconds (negative when curl failed) and when its first file was done, counted from the
+    // start of that file's transfer.
+    double RunCurl(int width, double* firstDone) {
         const fs::path out = root_ / "curl";
         fs::remove_all(out);
         fs::create_directories(out);
@@ -155,12 +161,18 @@ public:
                 list << "url = \"" << Server().Url() << Name(i) << "\"\noutput = \""
                      << (out / Name(i)).string() << "\"\n";
         }
-        std::vector<std::string> args{"--silent", "--fail", "--config", config.string()};
+        std::vector<std::string> args{"--silent",         "--fail",   "--write-out",
+                                      "%{time_total}\\n", "--config", config.string()};
         if (width > 1)
             args.insert(args.end(), {"--parallel", "--parallel-max", std::to_string(width)});
         const auto start = Clock::now();
-        const int code = RunCurlProgram(args);
+        const int code = RunCurlProgram(args, root_ / "curl.times");
         const double wall = SecondsSince(start);
+        std::ifstream times(root_ / "curl.times");
+        // Written as each file ends: the first line is the first file done, which began with the
+        // first ones (later ones begin later, so their own times say nothing of that).
+        *firstDone = -1;
+        if (double t = 0; times >> t) *firstDone = t;
         return code == 0 ? wall : -1;
     }
 
@@ -182,11 +194,12 @@ void BM_Fetch(benchmark::State& state, int count, std::int64_t size, int width, 
         state.SkipWithError(setup.Server().Problem().c_str());
         return;
     }
-    std::vector<double> ours, curl, ratios, firsts;
+    std::vector<double> ours, curl, ratios, firsts, curlFirsts;
     for (auto _ : state) {
         double first = 0;
         const double a = setup.RunOurs(feed, width, &first);
-        const double b = setup.RunCurl(width);
+        double curlFirst = 0;
+        const double b = setup.RunCurl(width, &curlFirst);
         if (a < 0 || b < 0) {
             state.SkipWithError(a < 0 ? "a request failed" : "curl failed");
             return;
@@ -196,17 +209,20 @@ void BM_Fetch(benchmark::State& state, int count, std::int64_t size, int width, 
         curl.push_back(b);
         ratios.push_back(a / b);
         firsts.push_back(first);
+        curlFirsts.push_back(curlFirst);
     }
     state.counters["ours_s"] = Median(ours);
     state.counters["curl_s"] = Median(curl);
     state.counters["ratio"] = Median(ratios);
     state.counters["first_done_ms"] = Median(firsts) * 1000;
+    state.counters["curl_first_done_ms"] = Median(curlFirsts) * 1000;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * count * size);
     std::printf(
         "%d x %lld bytes, %d at once, %s: ours %.3f s (first done after %.1f ms), curl "
-        "%.3f s, ratio %.2f\n",
+        "%.3f s (first done after %.1f ms), ratio %.2f\n",
         count, static_cast<long long>(size), width, feed == Feed::Queued ? "queued" : "main loop",
-        Median(ours), Median(firsts) * 1000, Median(curl), Median(ratios));
+        Median(ours), Median(firsts) * 1000, Median(curl), Median(curlFirsts) * 1000,
+        Median(ratios));
 }
 
 }  // namespace
