@@ -158,5 +158,20 @@ TEST_F(InstantiateTest, SnapshotOfATreeInstantiatesLikeTheTree) {
     EXPECT_EQ(copy->FindChild("Child/Leaf")->GetComponent<Probe>()->target.Get(), t.outside);
 }
 
+class GoneLater : public Component {};
+
+// A type the template named when it loaded but that is gone when it is instantiated: the copy
+// fails on its root, and the half-made root is removed too.
+TEST_F(InstantiateTest, AFailureOnTheRootLeavesNothingInTheScene) {
+    RegisterComponentType<GoneLater>("GoneLater", {});
+    Put("Gone.json", R"({"name": "Gone", "components": [{"type": "GoneLater"}]})");
+    auto view = Resources::Load<ViewTemplate>("Gone");
+    ASSERT_TRUE(view);
+    UnregisterComponentType("GoneLater");
+    const std::size_t before = Roots();
+    EXPECT_EQ(Instantiate(*view), nullptr);
+    EXPECT_EQ(Roots(), before);
+}
+
 }  // namespace
 }  // namespace restest
