@@ -156,13 +156,7 @@ public:
                      package);
     }
 
-    // How many console entries so far contain `text`.
-    int Logged(std::string_view text) const {
-        int count = 0;
-        for (const std::string& message : env.Console().AllMessages())
-            if (message.find(text) != std::string::npos) ++count;
-        return count;
-    }
+    int Logged(std::string_view text) const { return env.Logged(text); }
 
     static AlterView& box() { return AlterView::Instance(); }
     using Shown = uitest::BoxTexts;

@@ -94,12 +94,7 @@ public:
         env.Frames(3);
     }
 
-    int Logged(std::string_view text) const {
-        int count = 0;
-        for (const std::string& message : env.Console().AllMessages())
-            if (message.find(text) != std::string::npos) ++count;
-        return count;
-    }
+    int Logged(std::string_view text) const { return env.Logged(text); }
 
     static AlterView& box() { return AlterView::Instance(); }
     void Tap(const char* button) { uitest::TapBoxButton(env, input, button); }

@@ -78,6 +78,13 @@ public:
 
     engine::Engine& Engine() { return *engine_; }
     engine::RecordingSink& Console() { return capture_.Sink(); }
+    // How many console entries so far contain `text`.
+    int Logged(std::string_view text) {
+        int count = 0;
+        for (const std::string& message : Console().AllMessages())
+            if (message.find(text) != std::string::npos) ++count;
+        return count;
+    }
     const testsupport::TempFolder& Folder() const { return folder_; }
 
     void Tick(double dt = kFrame) {
