@@ -128,6 +128,15 @@ void Boot::SetSequence(Sequence sequence) {
     InstalledSequence() = std::move(sequence);
 }
 
+tasks::Task<void> Boot::StartInstance() {
+    Boot* boot = Instance();
+    if (boot == nullptr) {
+        engine::Console::Error("Boot.Instance is missing: the boot sequence cannot start again");
+        return {};
+    }
+    return boot->OnStart();
+}
+
 tasks::Task<void> Boot::OnStart() {
     if (!InstalledSequence()) {
         engine::Console::Warning("Boot.OnStart: no boot sequence is installed; nothing starts.");

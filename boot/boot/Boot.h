@@ -73,6 +73,10 @@ public:
     // uninstalls it.
     using Sequence = std::function<tasks::Task<void>(Boot&)>;
     static void SetSequence(Sequence sequence);
+    // The boot instance's OnStart, for the dialogs that start the sequence again. The boot object
+    // lives for the whole process once made; without one there is nothing to restart, and an error
+    // line (with an empty task) beats a silent dead button.
+    static tasks::Task<void> StartInstance();
 
     // Step 3's callback: a "PlayMode" value of the configuration that reads as a decimal 32-bit
     // integer (blanks around it allowed) replaces the boot settings' play mode; anything else

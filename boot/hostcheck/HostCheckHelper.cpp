@@ -27,14 +27,7 @@ std::function<tasks::Task<void>()>& Restart() {
 
 tasks::Task<void> StartBoot() {
     if (Restart()) return Restart()();
-    Boot* boot = Boot::Instance();
-    // The boot object lives for the whole process once made; without one there is nothing to
-    // restart, and saying so beats a silent dead button.
-    if (boot == nullptr) {
-        engine::Console::Error("Boot.Instance is missing: the boot sequence cannot start again");
-        return {};
-    }
-    return boot->OnStart();
+    return Boot::StartInstance();
 }
 
 void ShowRetryBox() {

@@ -75,12 +75,7 @@ tasks::Task<void> BootSequence::RetryAfterCurrent() {
         State().retryPending = true;
         return tasks::CompletedTask();
     }
-    Boot* boot = Boot::Instance();
-    if (boot == nullptr) {
-        engine::Console::Error("Boot.Instance is missing: the boot sequence cannot start again");
-        return tasks::CompletedTask();
-    }
-    return boot->OnStart();
+    return Boot::StartInstance();
 }
 
 tasks::Task<void> BootSequence::Run(Boot& boot) {

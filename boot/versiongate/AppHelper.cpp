@@ -25,12 +25,7 @@ std::function<tasks::Task<void>()>& Restart() {
 
 tasks::Task<void> StartBoot() {
     if (Restart()) return Restart()();
-    Boot* boot = Boot::Instance();
-    if (boot == nullptr) {
-        engine::Console::Error("Boot.Instance is missing: the boot sequence cannot start again");
-        return {};
-    }
-    return boot->OnStart();
+    return Boot::StartInstance();
 }
 
 void QuitOnAnyAnswer(bool) {
