@@ -55,29 +55,19 @@ std::vector<BridgeCall> RecordingAppCodeBridge::Calls() const {
 
 namespace {
 
-engine::ServiceSlot<AppCodeBridge>& Slot() {
-    static engine::ServiceSlot<AppCodeBridge> slot;
-    return slot;
-}
+constinit engine::ServiceSlot<AppCodeBridge> slot;
 
 }  // namespace
 
 std::shared_ptr<AppCodeBridge> CurrentAppCodeBridge() {
-    return Slot().Get([] {
+    return slot.Get([] {
         static const auto unavailable = std::make_shared<UnavailableAppCodeBridge>();
         return std::shared_ptr<AppCodeBridge>(unavailable);
     });
 }
 
 std::shared_ptr<AppCodeBridge> SetCurrentAppCodeBridge(std::shared_ptr<AppCodeBridge> bridge) {
-    return Slot().Set(std::move(bridge));
-}
-
-ScopedAppCodeBridge::ScopedAppCodeBridge(std::shared_ptr<AppCodeBridge> bridge)
-    : previous_(SetCurrentAppCodeBridge(std::move(bridge))) {}
-
-ScopedAppCodeBridge::~ScopedAppCodeBridge() {
-    SetCurrentAppCodeBridge(std::move(previous_));
+    return slot.Set(std::move(bridge));
 }
 
 }  // namespace device

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/Exceptions.h"
+#include "platform/engine/ScopedService.h"
 
 namespace device {
 
@@ -80,15 +81,6 @@ std::shared_ptr<AppCodeBridge> CurrentAppCodeBridge();
 std::shared_ptr<AppCodeBridge> SetCurrentAppCodeBridge(std::shared_ptr<AppCodeBridge> bridge);
 
 // Makes `bridge` current for as long as it lives, then restores the previous one.
-class ScopedAppCodeBridge {
-public:
-    explicit ScopedAppCodeBridge(std::shared_ptr<AppCodeBridge> bridge);
-    ~ScopedAppCodeBridge();
-    ScopedAppCodeBridge(const ScopedAppCodeBridge&) = delete;
-    ScopedAppCodeBridge& operator=(const ScopedAppCodeBridge&) = delete;
-
-private:
-    std::shared_ptr<AppCodeBridge> previous_;
-};
+using ScopedAppCodeBridge = engine::ScopedService<AppCodeBridge, &SetCurrentAppCodeBridge>;
 
 }  // namespace device

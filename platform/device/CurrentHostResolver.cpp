@@ -6,29 +6,19 @@
 namespace device {
 namespace {
 
-engine::ServiceSlot<HostResolver>& Slot() {
-    static engine::ServiceSlot<HostResolver> slot;
-    return slot;
-}
+constinit engine::ServiceSlot<HostResolver> slot;
 
 }  // namespace
 
 std::shared_ptr<HostResolver> CurrentHostResolver() {
-    return Slot().Get([] {
+    return slot.Get([] {
         static const auto system = std::make_shared<SystemHostResolver>();
         return std::shared_ptr<HostResolver>(system);
     });
 }
 
 std::shared_ptr<HostResolver> SetCurrentHostResolver(std::shared_ptr<HostResolver> resolver) {
-    return Slot().Set(std::move(resolver));
-}
-
-ScopedHostResolver::ScopedHostResolver(std::shared_ptr<HostResolver> resolver)
-    : previous_(SetCurrentHostResolver(std::move(resolver))) {}
-
-ScopedHostResolver::~ScopedHostResolver() {
-    SetCurrentHostResolver(std::move(previous_));
+    return slot.Set(std::move(resolver));
 }
 
 }  // namespace device

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/Exceptions.h"
+#include "platform/engine/ScopedService.h"
 
 namespace device {
 
@@ -65,15 +66,6 @@ std::shared_ptr<HostResolver> CurrentHostResolver();
 std::shared_ptr<HostResolver> SetCurrentHostResolver(std::shared_ptr<HostResolver> resolver);
 
 // Makes `resolver` current for as long as it lives, then restores the previous one.
-class ScopedHostResolver {
-public:
-    explicit ScopedHostResolver(std::shared_ptr<HostResolver> resolver);
-    ~ScopedHostResolver();
-    ScopedHostResolver(const ScopedHostResolver&) = delete;
-    ScopedHostResolver& operator=(const ScopedHostResolver&) = delete;
-
-private:
-    std::shared_ptr<HostResolver> previous_;
-};
+using ScopedHostResolver = engine::ScopedService<HostResolver, &SetCurrentHostResolver>;
 
 }  // namespace device

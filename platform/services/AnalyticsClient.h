@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/ScopedService.h"
+
 namespace services {
 
 struct AnalyticsParameter {
@@ -91,15 +93,6 @@ std::shared_ptr<AnalyticsClient> CurrentAnalyticsClient();
 std::shared_ptr<AnalyticsClient> SetCurrentAnalyticsClient(std::shared_ptr<AnalyticsClient> client);
 
 // Makes `client` current for as long as it lives, then restores the previous one.
-class ScopedAnalyticsClient {
-public:
-    explicit ScopedAnalyticsClient(std::shared_ptr<AnalyticsClient> client);
-    ~ScopedAnalyticsClient();
-    ScopedAnalyticsClient(const ScopedAnalyticsClient&) = delete;
-    ScopedAnalyticsClient& operator=(const ScopedAnalyticsClient&) = delete;
-
-private:
-    std::shared_ptr<AnalyticsClient> previous_;
-};
+using ScopedAnalyticsClient = engine::ScopedService<AnalyticsClient, &SetCurrentAnalyticsClient>;
 
 }  // namespace services

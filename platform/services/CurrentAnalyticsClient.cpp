@@ -7,10 +7,7 @@
 namespace services {
 namespace {
 
-engine::ServiceSlot<AnalyticsClient>& Slot() {
-    static engine::ServiceSlot<AnalyticsClient> slot;
-    return slot;
-}
+constinit engine::ServiceSlot<AnalyticsClient> slot;
 
 // Guarded by the slot's lock: only touched from its fallback.
 std::shared_ptr<FileAnalyticsClient>& DefaultClient() {
@@ -21,7 +18,7 @@ std::shared_ptr<FileAnalyticsClient>& DefaultClient() {
 }  // namespace
 
 std::shared_ptr<AnalyticsClient> CurrentAnalyticsClient() {
-    return Slot().Get([]() -> std::shared_ptr<AnalyticsClient> {
+    return slot.Get([]() -> std::shared_ptr<AnalyticsClient> {
         // Follows the persistent data folder, which the launcher sets from its options after start.
         auto folder = engine::Application::PersistentDataPath();
         if (folder.empty())
@@ -36,14 +33,7 @@ std::shared_ptr<AnalyticsClient> CurrentAnalyticsClient() {
 
 std::shared_ptr<AnalyticsClient> SetCurrentAnalyticsClient(
     std::shared_ptr<AnalyticsClient> client) {
-    return Slot().Set(std::move(client));
-}
-
-ScopedAnalyticsClient::ScopedAnalyticsClient(std::shared_ptr<AnalyticsClient> client)
-    : previous_(SetCurrentAnalyticsClient(std::move(client))) {}
-
-ScopedAnalyticsClient::~ScopedAnalyticsClient() {
-    SetCurrentAnalyticsClient(std::move(previous_));
+    return slot.Set(std::move(client));
 }
 
 }  // namespace services
