@@ -12,16 +12,27 @@ namespace {
 
 enum class Family { IOS, Android, Web, PC };
 
-Family Running() {
+// What the server's configuration names after a platform family.
+struct FamilyKeys {
+    Family family;
+    const char* prefix;  // of "<prefix>Version" and of "<prefix><package>Version"
+    const char* urlKey;
+};
+
+const FamilyKeys& Running() {
+    static constexpr FamilyKeys ios{Family::IOS, "IOS", "IOSUrl"};
+    static constexpr FamilyKeys android{Family::Android, "Android", "AndroidApkUrl"};
+    static constexpr FamilyKeys web{Family::Web, "WebGL", "WebGLUrl"};
+    static constexpr FamilyKeys pc{Family::PC, "PC", "PCUrl"};
     switch (engine::Application::Platform()) {
         case engine::RuntimePlatform::IPhone:
-            return Family::IOS;
+            return ios;
         case engine::RuntimePlatform::Android:
-            return Family::Android;
+            return android;
         case engine::RuntimePlatform::WebGL:
-            return Family::Web;
+            return web;
         default:
-            return Family::PC;
+            return pc;
     }
 }
 
@@ -72,45 +83,15 @@ void ServerVersion::ParasConfig(std::string_view text) const {
 }
 
 std::string ServerVersion::VersionKey() {
-    switch (Running()) {
-        case Family::IOS:
-            return "IOSVersion";
-        case Family::Android:
-            return "AndroidVersion";
-        case Family::Web:
-            return "WebGLVersion";
-        case Family::PC:
-            break;
-    }
-    return "PCVersion";
+    return std::string(Running().prefix) + "Version";
 }
 
 std::string ServerVersion::UrlKey() {
-    switch (Running()) {
-        case Family::IOS:
-            return "IOSUrl";
-        case Family::Android:
-            return "AndroidApkUrl";
-        case Family::Web:
-            return "WebGLUrl";
-        case Family::PC:
-            break;
-    }
-    return "PCUrl";
+    return Running().urlKey;
 }
 
 std::string ServerVersion::ResPrefix() {
-    switch (Running()) {
-        case Family::IOS:
-            return "IOS";
-        case Family::Android:
-            return "Android";
-        case Family::Web:
-            return "WebGL";
-        case Family::PC:
-            break;
-    }
-    return "PC";
+    return Running().prefix;
 }
 
 bool ServerVersion::ValidVersion() const {
@@ -124,7 +105,7 @@ std::string ServerVersion::GetValidVersionStr() const {
 }
 
 int ServerVersion::GetValidVersion() const {
-    switch (Running()) {
+    switch (Running().family) {
         case Family::IOS:
             return GetValidIOSVersion();
         case Family::Android:
