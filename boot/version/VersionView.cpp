@@ -72,50 +72,35 @@ void VersionView::StartBoot() {
     TaskExtensions::Forget(starter ? starter() : StartWithBootObject());
 }
 
+template <class Visit>
+void VersionView::ForEachHandler(Visit&& visit) {
+    visit(MainEvent::App_Version,
+          Action<std::string, std::string>::From<&VersionView::SetVersion>(*this));
+    visit(MainEvent::Assets_Progress_Start, Action<>::From<&VersionView::OnStartUpdate>(*this));
+    visit(MainEvent::Assets_Progress_End, Action<>::From<&VersionView::OnEndUpdate>(*this));
+    visit(DownloadProgressEvent,
+          Action<int, int, std::int64_t,
+                 std::int64_t>::From<&VersionView::OnDownloadProgressCallback>(*this));
+    visit(MainEvent::Boot_Message, Action<std::string>::From<&VersionView::SetMessage>(*this));
+    visit(MainEvent::Language_Changed, Action<>::From<&VersionView::OnLanguageChanged>(*this));
+    visit(MainEvent::Assets_Progress_Update, Action<float>::From<&VersionView::Report>(*this));
+}
+
 void VersionView::AddEventListener() {
     // A show of the screen while it is open registers again, and a close of a screen whose show
     // never got as far removes again: the bus answers either with an error line per handler.
     if (listening_) return;
     listening_ = true;
-    EventMgr::AddEventListener(
-        MainEvent::App_Version,
-        Action<std::string, std::string>::From<&VersionView::SetVersion>(*this));
-    EventMgr::AddEventListener(MainEvent::Assets_Progress_Start,
-                               Action<>::From<&VersionView::OnStartUpdate>(*this));
-    EventMgr::AddEventListener(MainEvent::Assets_Progress_End,
-                               Action<>::From<&VersionView::OnEndUpdate>(*this));
-    EventMgr::AddEventListener(
-        DownloadProgressEvent,
-        Action<int, int, std::int64_t,
-               std::int64_t>::From<&VersionView::OnDownloadProgressCallback>(*this));
-    EventMgr::AddEventListener(MainEvent::Boot_Message,
-                               Action<std::string>::From<&VersionView::SetMessage>(*this));
-    EventMgr::AddEventListener(MainEvent::Language_Changed,
-                               Action<>::From<&VersionView::OnLanguageChanged>(*this));
-    EventMgr::AddEventListener(MainEvent::Assets_Progress_Update,
-                               Action<float>::From<&VersionView::Report>(*this));
+    ForEachHandler(
+        [](const auto& event, const auto& handler) { EventMgr::AddEventListener(event, handler); });
 }
 
 void VersionView::RemoveEventListener() {
     if (!listening_) return;
     listening_ = false;
-    EventMgr::RemoveEventListener(
-        MainEvent::App_Version,
-        Action<std::string, std::string>::From<&VersionView::SetVersion>(*this));
-    EventMgr::RemoveEventListener(MainEvent::Assets_Progress_Start,
-                                  Action<>::From<&VersionView::OnStartUpdate>(*this));
-    EventMgr::RemoveEventListener(MainEvent::Assets_Progress_End,
-                                  Action<>::From<&VersionView::OnEndUpdate>(*this));
-    EventMgr::RemoveEventListener(
-        DownloadProgressEvent,
-        Action<int, int, std::int64_t,
-               std::int64_t>::From<&VersionView::OnDownloadProgressCallback>(*this));
-    EventMgr::RemoveEventListener(MainEvent::Boot_Message,
-                                  Action<std::string>::From<&VersionView::SetMessage>(*this));
-    EventMgr::RemoveEventListener(MainEvent::Language_Changed,
-                                  Action<>::From<&VersionView::OnLanguageChanged>(*this));
-    EventMgr::RemoveEventListener(MainEvent::Assets_Progress_Update,
-                                  Action<float>::From<&VersionView::Report>(*this));
+    ForEachHandler([](const auto& event, const auto& handler) {
+        EventMgr::RemoveEventListener(event, handler);
+    });
 }
 
 void VersionView::OnClick(engine::SceneObject* obj, engine::PointerEventData* eventData) {

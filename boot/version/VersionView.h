@@ -75,6 +75,9 @@ private:
     void TryClear();
 
     void StartBoot();
+    // Calls `visit(event, handler)` for each handler the screen registers on the event bus.
+    template <class Visit>
+    void ForEachHandler(Visit&& visit);
 
     // True while the seven handlers are registered.
     bool listening_ = false;
