@@ -12,7 +12,8 @@
 #include <condition_variable>
 #include <map>
 #include <stdexcept>
-#include <thread>
+
+#include "tools/resource-host/ListenThread.h"
 
 namespace testsupport {
 namespace {
@@ -73,7 +74,7 @@ std::string PatternBytes(std::size_t size) {
 
 struct LocalHttpServer::Impl {
     httplib::Server server;
-    std::thread thread;
+    resourcehost::ListenThread listener;
 
     mutable std::mutex mutex;
     std::condition_variable stopped;
@@ -151,11 +152,7 @@ LocalHttpServer::LocalHttpServer() : impl_(std::make_unique<Impl>()) {
 
     port_ = server.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the test HTTP server cannot bind to 127.0.0.1");
-    impl_->thread = std::thread([impl = impl_.get()] { impl->server.listen_after_bind(); });
-    // listen_after_bind marks the server running right away; wait for that so that Stop cannot race
-    // it.
-    for (int i = 0; i < 5000 && !server.is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    impl_->listener.Start(server);
 }
 
 LocalHttpServer::~LocalHttpServer() {
@@ -164,8 +161,7 @@ LocalHttpServer::~LocalHttpServer() {
         impl_->stopping = true;
     }
     impl_->stopped.notify_all();
-    impl_->server.stop();
-    if (impl_->thread.joinable()) impl_->thread.join();
+    impl_->listener.Stop();
 }
 
 std::string LocalHttpServer::Url(std::string_view path) const {

@@ -3,14 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include <httplib.h>
 
 #include "tools/resource-host/FileResponse.h"
+#include "tools/resource-host/ListenThread.h"
 
 namespace resourcehost {
 namespace {
@@ -98,7 +97,7 @@ struct ResourceHost::Impl {
     std::filesystem::path root;
     std::string bind;
     httplib::Server server;
-    std::thread thread;
+    ListenThread listener;  // last: stops before the server goes
 };
 
 ResourceHost::ResourceHost(const std::filesystem::path& root, const std::string& bind, int port)
@@ -121,11 +120,7 @@ ResourceHost::ResourceHost(const std::filesystem::path& root, const std::string&
     }
     if (port_ <= 0)
         throw std::runtime_error("cannot listen on " + bind + ":" + std::to_string(port));
-    impl_->thread = std::thread([impl = impl_.get()] { impl->server.listen_after_bind(); });
-    // listen_after_bind marks the server running at once; waiting for that keeps Stop from racing
-    // it.
-    for (int i = 0; i < 5000 && !server.is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    impl_->listener.Start(server);
 }
 
 ResourceHost::~ResourceHost() {
@@ -141,8 +136,7 @@ const std::filesystem::path& ResourceHost::Root() const noexcept {
 }
 
 void ResourceHost::Stop() {
-    impl_->server.stop();
-    if (impl_->thread.joinable()) impl_->thread.join();
+    impl_->listener.Stop();
 }
 
 }  // namespace resourcehost

@@ -7,9 +7,9 @@
 #include <condition_variable>
 #include <map>
 #include <stdexcept>
-#include <thread>
 
 #include "platform/packages/format/Digest.h"
+#include "tools/resource-host/ListenThread.h"
 
 namespace testsupport {
 namespace {
@@ -52,7 +52,7 @@ struct Stored {
 
 struct PackageHost::Impl {
     httplib::Server server;
-    std::thread thread;
+    resourcehost::ListenThread listener;
     mutable std::mutex mutex;
     std::condition_variable stopped;
     bool stopping = false;
@@ -181,9 +181,7 @@ PackageHost::PackageHost() : impl_(std::make_unique<Impl>()) {
                });
     port_ = server.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the package host cannot bind to 127.0.0.1");
-    impl_->thread = std::thread([impl = impl_.get()] { impl->server.listen_after_bind(); });
-    for (int i = 0; i < 5000 && !server.is_running(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    impl_->listener.Start(server);
 }
 
 PackageHost::~PackageHost() {
@@ -192,8 +190,7 @@ PackageHost::~PackageHost() {
         impl_->stopping = true;
     }
     impl_->stopped.notify_all();
-    impl_->server.stop();
-    if (impl_->thread.joinable()) impl_->thread.join();
+    impl_->listener.Stop();
 }
 
 std::string PackageHost::Url(const std::string& path) const {
