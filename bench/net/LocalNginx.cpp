@@ -3,9 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,8 +12,6 @@
 #include <sstream>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace netbench {
 namespace {
@@ -99,11 +95,9 @@ LocalNginx::LocalNginx(const fs::path& root, const fs::path& work) {
                                   config.string(),
                                   "-e",
                                   (work / "logs" / "error.log").string()};
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        pid_ = -1;
+    auto& nginx = process_.emplace(std::move(args));
+    if (!nginx.Started()) {
+        process_.reset();
         problem_ = "nginx did not start";
         return;
     }
@@ -112,9 +106,7 @@ LocalNginx::LocalNginx(const fs::path& root, const fs::path& work) {
             url_ = "http://127.0.0.1:" + std::to_string(port) + "/";
             return;
         }
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
+        if (nginx.Poll()) {
             problem_ = "nginx stopped at once; see " + (work / "logs" / "error.log").string();
             return;
         }
@@ -124,10 +116,9 @@ LocalNginx::LocalNginx(const fs::path& root, const fs::path& work) {
 }
 
 LocalNginx::~LocalNginx() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);  // fast shutdown of the master and its workers
-    int status = 0;
-    waitpid(pid_, &status, 0);
+    if (!process_) return;
+    process_->Signal(SIGTERM);  // fast shutdown of the master and its workers
+    process_->Wait();
 }
 
 }  // namespace netbench

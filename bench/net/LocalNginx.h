@@ -1,9 +1,10 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include "tests/support/ChildProcess.h"
 
 namespace netbench {
 
@@ -24,7 +25,7 @@ public:
     const std::string& Problem() const { return problem_; }
 
 private:
-    pid_t pid_ = -1;
+    std::optional<testsupport::ChildProcess> process_;
     std::string url_;
     std::string problem_;
 };

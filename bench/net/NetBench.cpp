@@ -7,9 +7,6 @@
 // ("main_loop"). Skipped when nginx or curl is missing. The 1 GiB case runs only with --with-1gib;
 // the files are written to memory-backed storage unless --on-disk.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,8 +24,7 @@
 #include "bench/net/LocalNginx.h"
 #include "platform/net/WebRequest.h"
 #include "platform/tasks/ManualFrames.h"
-
-extern char** environ;
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -53,21 +49,10 @@ bool HaveCurl() {
 // nowhere.
 int RunCurlProgram(std::vector<std::string> args, const fs::path& output) {
     args.insert(args.begin(), "curl");
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const bool spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    if (!spawned) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    testsupport::ChildProcess curl(
+        std::move(args),
+        {.out = testsupport::ChildStream::ToFile(output), .err = testsupport::ChildStream::Null()});
+    return curl.Wait();
 }
 
 enum class Feed { Queued, MainLoop };

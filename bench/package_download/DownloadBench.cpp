@@ -6,9 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -25,8 +24,7 @@
 #include "platform/packages/download/BatchDownload.h"
 #include "platform/packages/format/Digest.h"
 #include "platform/tasks/ManualFrames.h"
-
-extern char** environ;
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -43,54 +41,6 @@ double SelfCpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     return CpuSeconds(usage);
 }
-
-// A child process; its standard output on a pipe when asked.
-struct Child {
-    pid_t pid = -1;
-    int output = -1;
-
-    static Child Spawn(std::vector<std::string> args, bool readOutput) {
-        Child child;
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        int pipeEnds[2] = {-1, -1};
-        if (readOutput && pipe(pipeEnds) == 0) {
-            posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-            posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-        } else {
-            // curl's parallel mode draws a progress meter even when told to be silent.
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        }
-        if (posix_spawnp(&child.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            child.pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        if (pipeEnds[1] >= 0) close(pipeEnds[1]);
-        child.output = pipeEnds[0];
-        return child;
-    }
-
-    std::string ReadLine() const {
-        std::string line;
-        char c = 0;
-        while (read(output, &c, 1) == 1 && c != '\n') line += c;
-        return line;
-    }
-
-    // Exit code (or -1), and the child's CPU time.
-    int Wait(double* cpuSeconds = nullptr) {
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        pid = -1;
-        if (output >= 0) close(output);
-        output = -1;
-        if (cpuSeconds) *cpuSeconds = CpuSeconds(usage);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-};
 
 bool HaveCurl() {
     return std::system("curl --version > /dev/null 2>&1") == 0;
@@ -122,8 +72,10 @@ public:
             item.sha256 = digest.sha256;
             items_.push_back(item);
         }
-        host_ = Child::Spawn({FILE_HOST_PATH, (root_ / "host").string()}, true);
-        url_ = host_.ReadLine();
+        // The host's first line is its address.
+        host_.emplace(std::vector<std::string>{FILE_HOST_PATH, (root_ / "host").string()},
+                      testsupport::ChildOptions{.out = testsupport::ChildStream::Piped()});
+        url_ = host_->ReadLine(std::chrono::seconds(60)).value_or("");
         for (auto& item : items_) {
             item.mainUrl = url_ + item.fileName;
             item.target = root_ / "ours" / item.fileName;
@@ -131,10 +83,8 @@ public:
     }
 
     ~Setup() {
-        if (host_.pid > 0) {
-            kill(host_.pid, SIGTERM);
-            host_.Wait();
-        }
+        host_->Signal(SIGTERM);
+        host_->Wait();
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
@@ -171,10 +121,13 @@ public:
                     << (root_ / "curl" / item.fileName).string() << "\"\n";
         }
         const auto start = Clock::now();
-        Child curl = Child::Spawn({"curl", "--silent", "--fail", "--parallel", "--parallel-max",
-                                   "100", "--config", config.string()},
-                                  false);
-        const int code = curl.Wait(cpuSeconds);
+        // curl's parallel mode draws a progress meter even when told to be silent.
+        testsupport::ChildProcess curl({"curl", "--silent", "--fail", "--parallel",
+                                        "--parallel-max", "100", "--config", config.string()},
+                                       {.err = testsupport::ChildStream::Null()});
+        rusage usage{};
+        const int code = curl.Wait(&usage);
+        *cpuSeconds = CpuSeconds(usage);
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         return code == 0 ? wall : -1;
     }
@@ -206,7 +159,7 @@ public:
 private:
     fs::path root_;
     std::vector<packages::DownloadItem> items_;
-    Child host_;
+    std::optional<testsupport::ChildProcess> host_;
     std::string url_;
 };
 

@@ -2,10 +2,6 @@
 // cached package files (size, CRC-32 and SHA-256) against the system's sha256sum over the same
 // files in the same run. The figures and goals are printed at the end; nothing here fails a build.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,9 +15,8 @@
 #include "platform/packages/format/ManifestJson.h"
 #include "platform/packages/format/Signature.h"
 #include "platform/packages/format/SignedManifest.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -174,18 +169,10 @@ void BM_Sha256sumTool(benchmark::State& state) {
     const CacheFixture& c = Cache();
     std::vector<std::string> args = {"sha256sum"};
     args.insert(args.end(), c.files.begin(), c.files.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     for (auto _ : state) {
         const auto start = Clock::now();
-        pid_t pid = 0;
-        int status = 0;
-        if (posix_spawnp(&pid, "sha256sum", &actions, nullptr, argv.data(), environ) != 0 ||
-            waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        testsupport::ChildProcess tool(args, {.out = testsupport::ChildStream::Null()});
+        if (!tool.Started() || tool.Wait() != 0) {
             toolMissing = true;
             state.SkipWithError("sha256sum did not run");
             break;
@@ -194,7 +181,6 @@ void BM_Sha256sumTool(benchmark::State& state) {
         state.SetIterationTime(s);
         toolBest.Add(s);
     }
-    posix_spawn_file_actions_destroy(&actions);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * c.bytes));
 }
 BENCHMARK(BM_Sha256sumTool)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);

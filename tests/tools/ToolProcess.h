@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <sys/types.h>
+#include "tests/support/ChildProcess.h"
 
 namespace testsupport {
 
@@ -34,10 +34,7 @@ public:
     std::optional<int> Wait(std::chrono::milliseconds timeout);
 
 private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-    std::string buffered_;
-    std::optional<int> exitCode_;
+    ChildProcess child_;
 };
 
 }  // namespace testsupport

@@ -1,19 +1,14 @@
 // Downloads in a child process: killed at any moment, or refused the disk space they need.
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 
 #include "platform/packages/format/Digest.h"
 #include "tests/platform/packages/download/DownloadFixture.h"
-
-extern char** environ;
+#include "tests/support/ChildProcess.h"
 
 namespace packages::testing {
 namespace {
@@ -21,58 +16,16 @@ namespace {
 using ::testing::HasSubstr;
 using testsupport::HostBehaviour;
 
-// A running download_probe; its standard output goes to a file.
-class Probe {
-public:
-    Probe(const DownloadItem& item, std::vector<std::string> extra,
-          const std::filesystem::path& output) {
-        std::vector<std::string> args = {DOWNLOAD_PROBE_PATH,      item.mainUrl,
-                                         item.target.string(),     std::to_string(item.size),
-                                         std::to_string(item.crc), item.sha256};
-        args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        const int error = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (error != 0) pid_ = -1;
-    }
-    ~Probe() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            Wait();
-        }
-    }
-    Probe(const Probe&) = delete;
-    Probe& operator=(const Probe&) = delete;
-
-    bool Started() const { return pid_ > 0; }
-    // Whether it ended by itself; it is reaped then.
-    bool Exited() {
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
-        pid_ = -1;
-        return true;
-    }
-    void Kill() {
-        if (pid_ > 0) ::kill(pid_, SIGKILL);
-    }
-    // The exit code, or -signal.
-    int Wait() {
-        if (pid_ <= 0) return 0;
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    }
-
-private:
-    pid_t pid_ = -1;
-};
+// Starts download_probe on `item`; its standard output goes to a file.
+testsupport::ChildProcess StartProbe(const DownloadItem& item, std::vector<std::string> extra,
+                                     const std::filesystem::path& output) {
+    std::vector<std::string> args = {DOWNLOAD_PROBE_PATH,      item.mainUrl,
+                                     item.target.string(),     std::to_string(item.size),
+                                     std::to_string(item.crc), item.sha256};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return testsupport::ChildProcess(std::move(args),
+                                     {.out = testsupport::ChildStream::ToFile(output)});
+}
 
 bool TargetVerifies(const DownloadItem& item) {
     const auto digest = DigestOfFile(item.target);
@@ -94,13 +47,13 @@ TEST_F(ProcessTest, KillingTheDownloaderAtAnyMomentLeavesACacheTheNextRunComplet
     for (const auto depth : killAfter) {
         SCOPED_TRACE("killed after " + std::to_string(depth) + " bytes were sent");
         const auto sentBefore = host.BodyBytesSent();
-        Probe probe(item, {}, temp / "probe.out");
+        auto probe = StartProbe(item, {}, temp / "probe.out");
         ASSERT_TRUE(probe.Started());
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (host.BodyBytesSent() - sentBefore < depth && !probe.Exited() &&
+        while (host.BodyBytesSent() - sentBefore < depth && !probe.Poll() &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
-        probe.Kill();
+        probe.Signal(SIGKILL);
         probe.Wait();
         // Whatever lies under the target name is the verified file.
         if (std::filesystem::exists(item.target)) {
@@ -112,12 +65,12 @@ TEST_F(ProcessTest, KillingTheDownloaderAtAnyMomentLeavesACacheTheNextRunComplet
     std::filesystem::remove(Cache() / "large.part");
     const auto sentBefore = host.BodyBytesSent();
     {
-        Probe probe(item, {}, temp / "probe.out");
+        auto probe = StartProbe(item, {}, temp / "probe.out");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (host.BodyBytesSent() - sentBefore < (3 << 20) && !probe.Exited() &&
+        while (host.BodyBytesSent() - sentBefore < (3 << 20) && !probe.Poll() &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
-        probe.Kill();
+        probe.Signal(SIGKILL);
         probe.Wait();
     }
     ASSERT_FALSE(std::filesystem::exists(item.target));
@@ -132,7 +85,8 @@ TEST_F(ProcessTest, KillingTheDownloaderAtAnyMomentLeavesACacheTheNextRunComplet
 TEST_F(ProcessTest, FileSizeLimitFailsTheFileWithTheWriteError) {
     const auto item = HostedGenerated("large", 2 << 20);
     std::filesystem::create_directories(Cache());
-    Probe probe(item, {"--file-size-limit", std::to_string(1 << 20)}, temp / "probe.out");
+    auto probe =
+        StartProbe(item, {"--file-size-limit", std::to_string(1 << 20)}, temp / "probe.out");
     ASSERT_TRUE(probe.Started());
     const int code = probe.Wait();
     if (code == 77) GTEST_SKIP() << "no file size limit here";
@@ -147,7 +101,7 @@ TEST_F(ProcessTest, FileSizeLimitFailsTheFileWithTheWriteError) {
 TEST_F(ProcessTest, FullDiskFailsTheFileWithTheWriteError) {
     const auto item = HostedGenerated("large", 4 << 20);
     std::filesystem::create_directories(Cache());
-    Probe probe(item, {"--tmpfs", Cache().string(), "1m"}, temp / "probe.out");
+    auto probe = StartProbe(item, {"--tmpfs", Cache().string(), "1m"}, temp / "probe.out");
     ASSERT_TRUE(probe.Started());
     const int code = probe.Wait();
     if (code == 77) GTEST_SKIP() << "no small file system can be mounted here";
