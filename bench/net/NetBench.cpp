@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/net/LocalNginx.h"
+#include "bench/support/BenchSwitches.h"
 #include "platform/net/WebRequest.h"
 #include "platform/tasks/ManualFrames.h"
 #include "tests/support/ChildProcess.h"
@@ -214,16 +215,8 @@ void BM_Fetch(benchmark::State& state, int count, std::int64_t size, int width, 
 
 int main(int argc, char** argv) {
     bool large = false;
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::string(argv[i]) == "--with-1gib")
-            large = true;
-        else if (std::string(argv[i]) == "--on-disk")
-            onDisk = true;
-        else
-            rest.push_back(argv[i]);
-    }
-    int restCount = static_cast<int>(rest.size());
+    benchsupport::InitializeWithSwitches(argc, argv,
+                                         {{"--with-1gib", &large}, {"--on-disk", &onDisk}});
     constexpr std::int64_t kSmall = std::int64_t{64} << 10;
     for (const Feed feed : {Feed::Queued, Feed::MainLoop})
         for (const int width : {1, 50, 300}) {
@@ -241,7 +234,6 @@ int main(int argc, char** argv) {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
-    benchmark::Initialize(&restCount, rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/BenchSwitches.h"
 #include "platform/packages/download/BatchDownload.h"
 #include "platform/packages/format/Digest.h"
 #include "platform/tasks/ManualFrames.h"
@@ -209,14 +210,7 @@ void BM_Download(benchmark::State& state, int count, std::int64_t size) {
 
 int main(int argc, char** argv) {
     bool large = false;
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
-        if (std::string(argv[i]) == "--with-1gib")
-            large = true;
-        else
-            rest.push_back(argv[i]);
-    }
-    int restCount = static_cast<int>(rest.size());
+    benchsupport::InitializeWithSwitches(argc, argv, {{"--with-1gib", &large}});
     benchmark::RegisterBenchmark("Download/500x64KiB", BM_Download, 500, std::int64_t{64} << 10)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
@@ -226,7 +220,6 @@ int main(int argc, char** argv) {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(2);
-    benchmark::Initialize(&restCount, rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
