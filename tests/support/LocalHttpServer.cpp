@@ -8,11 +8,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <condition_variable>
 #include <map>
 #include <stdexcept>
 
+#include "tests/support/StopSignal.h"
 #include "tools/resource-host/ListenThread.h"
 
 namespace testsupport {
@@ -77,18 +76,9 @@ struct LocalHttpServer::Impl {
     resourcehost::ListenThread listener;
 
     mutable std::mutex mutex;
-    std::condition_variable stopped;
-    bool stopping = false;
+    StopSignal stop;
     std::map<std::string, Handler, std::less<>> routes;
     std::vector<RecordedRequest> requests;
-
-    // Sleeps for `seconds` unless the server stops first; false when it stopped.
-    bool Wait(double seconds) {
-        std::unique_lock lock(mutex);
-        if (seconds <= 0) return !stopping;
-        return !stopped.wait_for(lock, std::chrono::duration<double>(seconds),
-                                 [this] { return stopping; });
-    }
 
     void Serve(const httplib::Request& request, httplib::Response& response) {
         RecordedRequest recorded;
@@ -107,7 +97,7 @@ struct LocalHttpServer::Impl {
         }
         Reply reply = handler ? handler(recorded) : Reply::Status(404);
 
-        if (!Wait(reply.delaySeconds)) {
+        if (!stop.Wait(reply.delaySeconds)) {
             response.status = 503;
             return;
         }
@@ -122,7 +112,7 @@ struct LocalHttpServer::Impl {
             reply.contentType,
             [this, body, size = reply.chunkSize, delay = reply.chunkDelaySeconds](
                 std::size_t offset, httplib::DataSink& sink) {
-                if (!Wait(delay)) return false;
+                if (!stop.Wait(delay)) return false;
                 if (offset < body->size()) {
                     const auto piece = std::min(size, body->size() - offset);
                     if (!sink.write(body->data() + offset, piece)) return false;
@@ -156,11 +146,7 @@ LocalHttpServer::LocalHttpServer() : impl_(std::make_unique<Impl>()) {
 }
 
 LocalHttpServer::~LocalHttpServer() {
-    {
-        std::lock_guard lock(impl_->mutex);
-        impl_->stopping = true;
-    }
-    impl_->stopped.notify_all();
+    impl_->stop.Raise();
     impl_->listener.Stop();
 }
 

@@ -3,12 +3,11 @@
 #include <httplib.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <map>
 #include <stdexcept>
 
 #include "platform/packages/format/Digest.h"
+#include "tests/support/StopSignal.h"
 #include "tools/resource-host/ListenThread.h"
 
 namespace testsupport {
@@ -54,21 +53,13 @@ struct PackageHost::Impl {
     httplib::Server server;
     resourcehost::ListenThread listener;
     mutable std::mutex mutex;
-    std::condition_variable stopped;
-    bool stopping = false;
+    StopSignal stop;
     std::map<std::string, Stored> files;
     int generation = 0;
     HostBehaviour behaviour;
     std::vector<std::string> misbehaving;
     std::vector<HostRequest> requests;
     std::atomic<std::int64_t>* sent = nullptr;
-
-    bool Wait(double seconds) {
-        std::unique_lock lock(mutex);
-        if (seconds <= 0) return !stopping;
-        return !stopped.wait_for(lock, std::chrono::duration<double>(seconds),
-                                 [this] { return stopping; });
-    }
 
     void Serve(const httplib::Request& request, httplib::Response& response) {
         // The host answers ranges itself: the library must not cut the answer again.
@@ -137,7 +128,7 @@ struct PackageHost::Impl {
                 sink.done();
                 return true;
             }
-            if (!Wait(rules.pieceDelaySeconds)) return false;
+            if (!stop.Wait(rules.pieceDelaySeconds)) return false;
             const std::int64_t sentSoFar = static_cast<std::int64_t>(offset);
             if (rules.dropAfter >= 0 && sentSoFar >= rules.dropAfter) return false;
             std::int64_t length = std::min(rules.pieceBytes, end - at);
@@ -185,11 +176,7 @@ PackageHost::PackageHost() : impl_(std::make_unique<Impl>()) {
 }
 
 PackageHost::~PackageHost() {
-    {
-        std::lock_guard lock(impl_->mutex);
-        impl_->stopping = true;
-    }
-    impl_->stopped.notify_all();
+    impl_->stop.Raise();
     impl_->listener.Stop();
 }
 
