@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "boot/boot/Boot.h"
+#include "boot/boot/BootRestart.h"
 #include "boot/language/LanguageExtention.h"
 #include "foundation/utility/TaskExtensions.h"
 #include "platform/device/HostResolver.h"
@@ -20,14 +21,9 @@ namespace {
 
 constexpr const char* kUnreachable = "当前无法连接上服务器";
 
-std::function<tasks::Task<void>()>& Restart() {
-    static std::function<tasks::Task<void>()> restart;
+BootRestart& Restart() {
+    static BootRestart restart;
     return restart;
-}
-
-tasks::Task<void> StartBoot() {
-    if (Restart()) return Restart()();
-    return Boot::StartInstance();
 }
 
 void ShowRetryBox() {
@@ -57,11 +53,11 @@ bool HostCheckHelper::CheckHost() {
 
 const std::function<void(bool)>& HostCheckHelper::RetryHandler() {
     static const std::function<void(bool)> handler = [](bool) {
-        TaskExtensions::Forget(StartBoot());
+        TaskExtensions::Forget(Restart().Start());
     };
     return handler;
 }
 
 void HostCheckHelper::SetRestart(std::function<tasks::Task<void>()> restart) {
-    Restart() = std::move(restart);
+    Restart().Set(std::move(restart));
 }

@@ -4,6 +4,7 @@
 
 #include "boot/appdownload/AppDownLoadHelper.h"
 #include "boot/boot/Boot.h"
+#include "boot/boot/BootRestart.h"
 #include "boot/config/ConfigHelper.h"
 #include "boot/language/LanguageExtention.h"
 #include "boot/version/VersionView.h"
@@ -18,14 +19,9 @@ namespace {
 
 using L = LanguageExtention;
 
-std::function<tasks::Task<void>()>& Restart() {
-    static std::function<tasks::Task<void>()> restart;
+BootRestart& Restart() {
+    static BootRestart restart;
     return restart;
-}
-
-tasks::Task<void> StartBoot() {
-    if (Restart()) return Restart()();
-    return Boot::StartInstance();
 }
 
 void QuitOnAnyAnswer(bool) {
@@ -57,7 +53,7 @@ void OnInstallAnswered(const std::string& path) {
 }  // namespace
 
 void AppHelper::SetRestart(std::function<tasks::Task<void>()> restart) {
-    Restart() = std::move(restart);
+    Restart().Set(std::move(restart));
 }
 
 tasks::Task<bool> AppHelper::CheckAppVersion(PlayModeType, std::string baseURL) {
@@ -72,7 +68,7 @@ tasks::Task<bool> AppHelper::CheckAppVersion(PlayModeType, std::string baseURL) 
         box.OkAndCancel("网络提示", "无法获取配置信息: " + baseURL, "重试", "退出");
         box.onComplete = [](bool ok) {
             if (ok)
-                TaskExtensions::Forget(StartBoot());
+                TaskExtensions::Forget(Restart().Start());
             else
                 Boot::Quit();
         };
