@@ -141,10 +141,7 @@ void TweenManager::Update(UpdateType type, double scaledDelta, double unscaledDe
         if (i + kPrefetchAhead < n) Prefetch(list[i + kPrefetchAhead]);
         detail::TweenCore* const tween = list[i];
         if (tween->Killed() || tween->Nested() || tween->GetUpdateType() != type) continue;
-        if (tween->TargetLost()) {
-            tween->Kill(false);
-            continue;
-        }
+        if (tween->KillIfTargetLost()) continue;
         tween->Update(tween->unscaled ? unscaledDelta : scaledDelta);
     }
     --iterating_;
@@ -162,7 +159,7 @@ void TweenManager::KillLostTargetsOutside() {
             if (tween->Killed() || tween->Nested() || Index(tween->GetUpdateType()) != other) {
                 continue;
             }
-            if (tween->TargetLost()) tween->Kill(false);
+            tween->KillIfTargetLost();
         }
     }
 }

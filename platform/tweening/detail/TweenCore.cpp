@@ -287,10 +287,7 @@ void TweenCore::PlayBackwards() {
 void TweenCore::Rewind(bool includeDelay) {
     if (killed_) return;
     const auto self = shared_from_this();
-    if (TargetLost()) {
-        Kill(false);
-        return;
-    }
+    if (KillIfTargetLost()) return;
     ++generation_;
     if (startedUp_) {
         if (duration_ <= 0.0) {
@@ -322,10 +319,7 @@ void TweenCore::Restart(bool includeDelay) {
 void TweenCore::CompleteNow() {
     if (killed_ || complete_ || EffectiveLoops() < 0) return;
     const auto self = shared_from_this();
-    if (TargetLost()) {
-        Kill(false);
-        return;
-    }
+    if (KillIfTargetLost()) return;
     ++generation_;
     const std::uint64_t generation = generation_;
     delayDone_ = true;
@@ -339,10 +333,7 @@ void TweenCore::CompleteNow() {
 void TweenCore::Goto(double time, bool andPlay) {
     if (killed_) return;
     const auto self = shared_from_this();
-    if (TargetLost()) {
-        Kill(false);
-        return;
-    }
+    if (KillIfTargetLost()) return;
     ++generation_;
     const std::uint64_t generation = generation_;
     delayDone_ = true;

@@ -128,6 +128,12 @@ public:
     }
     double ElapsedDelay() const { return delayElapsed_; }
     bool TargetLost() const { return hasTarget && !extras_->target; }
+    // Kills the tween when its target has gone; whether it did.
+    bool KillIfTargetLost() {
+        if (!TargetLost()) return false;
+        Kill(false);
+        return true;
+    }
     // Whether `id` is this tween's target or, for a sequence, that of a tween inside it.
     virtual bool HasTarget(engine::Object::InstanceId id) const;
     virtual bool IsSequence() const { return false; }
@@ -143,10 +149,7 @@ public:
     // caller keeps the tween alive throughout (the manager releases tweens only between passes).
     [[gnu::always_inline]] inline void Update(double delta) {
         if (killed_ || nested_ || !playing_ || inUpdate_) return;
-        if (TargetLost()) {
-            Kill(false);
-            return;
-        }
+        if (KillIfTargetLost()) return;
         delta *= timeScale;
         if (!(delta > 0.0)) delta = 0.0;
         // The usual frame, inline, and the same steps the general path takes for it: started,
