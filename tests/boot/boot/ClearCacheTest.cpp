@@ -15,6 +15,7 @@
 #include "platform/engine/StoredSettings.h"
 #include "platform/resources/Assets.h"
 #include "platform/ui/Camera.h"
+#include "tests/boot/language/PackagedLanguageTable.h"
 #include "tests/ui/panel/UiTestEnv.h"
 #include "ui/gesture/EventTriggerListener.h"
 
@@ -32,10 +33,7 @@ protected:
         auto config = std::make_shared<BootConfig>();
         config->LanguageType = LanguageType::LT_English;
         SetCurrentBootConfig(config);
-        const auto asset = engine::Resources::Load<engine::SettingsAsset>("LanguageConfig");
-        auto table = std::make_shared<LanguageConfig>(LanguageConfig::FromJson(asset->Data()));
-        table->OnInit();
-        SetCurrentLanguageConfig(table);
+        boottest::UsePackagedLanguageTable();
         Boot::SetAssetsShutdown([this] { ++shutdowns; });
         fs::create_directories(outside);
     }

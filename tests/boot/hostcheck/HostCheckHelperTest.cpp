@@ -15,6 +15,7 @@
 #include "platform/device/HostResolver.h"
 #include "platform/resources/Assets.h"
 #include "platform/tasks/Task.h"
+#include "tests/boot/language/PackagedLanguageTable.h"
 #include "tests/ui/alter/MessageBoxDriver.h"
 #include "tests/ui/panel/UiTestEnv.h"
 #include "ui/gesture/EventTriggerListener.h"
@@ -29,10 +30,7 @@ protected:
         env.Frames(3);  // past the click guard's first window, and the root's first frame done
         config->LanguageType = LanguageType::LT_English;
         SetCurrentBootConfig(config);
-        const auto asset = engine::Resources::Load<engine::SettingsAsset>("LanguageConfig");
-        auto table = std::make_shared<LanguageConfig>(LanguageConfig::FromJson(asset->Data()));
-        table->OnInit();
-        SetCurrentLanguageConfig(table);
+        boottest::UsePackagedLanguageTable();
         HostCheckHelper::IsReport = false;
         HostCheckHelper::SetRestart([this] {
             ++restarts;

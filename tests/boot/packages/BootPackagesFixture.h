@@ -29,6 +29,7 @@
 #include "platform/packages/PackageManager.h"
 #include "platform/packages/format/Signature.h"
 #include "platform/resources/Assets.h"
+#include "tests/boot/language/PackagedLanguageTable.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/ui/alter/MessageBoxDriver.h"
@@ -62,10 +63,7 @@ public:
         config->PlayMode = PlayModeType::Offline;
         config->LanguageType = LanguageType::LT_SimplifiedChinese;
         SetCurrentBootConfig(config);
-        const auto asset = engine::Resources::Load<engine::SettingsAsset>("LanguageConfig");
-        auto table = std::make_shared<LanguageConfig>(LanguageConfig::FromJson(asset->Data()));
-        table->OnInit();
-        SetCurrentLanguageConfig(table);
+        boottest::UsePackagedLanguageTable();
         ConfigHelper::SetValue("HostServerIP", server.Url("/"));
         fs::create_directories(Packaged());
         testsupport::WriteFile(Packaged() / "PackagePublicKey.txt",

@@ -24,6 +24,7 @@
 #include "platform/tasks/CompletionSource.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Input.h"
+#include "tests/boot/language/PackagedLanguageTable.h"
 #include "tests/ui/panel/ProbePanel.h"
 #include "tests/ui/panel/UiTestEnv.h"
 #include "ui/gesture/EventTriggerListener.h"
@@ -67,10 +68,7 @@ protected:
         env.MakeRoot();
         env.Frames(3);  // past the click guard's first window, and the root's first frame done
         SetLanguage(LanguageType::LT_English);
-        const auto asset = engine::Resources::Load<engine::SettingsAsset>("LanguageConfig");
-        auto table = std::make_shared<LanguageConfig>(LanguageConfig::FromJson(asset->Data()));
-        table->OnInit();
-        SetCurrentLanguageConfig(table);
+        boottest::UsePackagedLanguageTable();
         VersionView::SetBootStarter([this]() -> tasks::Task<void> {
             ++starts;
             return tasks::CompletedTask();

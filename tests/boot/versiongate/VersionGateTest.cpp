@@ -24,6 +24,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Exceptions.h"
 #include "platform/resources/Assets.h"
+#include "tests/boot/language/PackagedLanguageTable.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/ui/alter/MessageBoxDriver.h"
 #include "tests/ui/panel/UiTestEnv.h"
@@ -42,10 +43,7 @@ protected:
         config->LanguageType = LanguageType::LT_SimplifiedChinese;
         config->PlayMode = PlayModeType::HostPlay;
         SetCurrentBootConfig(config);
-        const auto asset = engine::Resources::Load<engine::SettingsAsset>("LanguageConfig");
-        auto table = std::make_shared<LanguageConfig>(LanguageConfig::FromJson(asset->Data()));
-        table->OnInit();
-        SetCurrentLanguageConfig(table);
+        boottest::UsePackagedLanguageTable();
         ConfigHelper::Clear();
         GameVersionHelper::ResetForTesting();
         previousVersion = engine::Application::Version();

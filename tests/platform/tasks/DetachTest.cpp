@@ -40,6 +40,14 @@ protected:
 
 enum class End { Success, Fault, Cancel };
 
+// Each way a task can end, with what its end callback reports.
+struct EndCase {
+    End end;
+    const char* expected;
+};
+constexpr EndCase kEnds[] = {
+    {End::Success, "success"}, {End::Fault, "fault: went wrong"}, {End::Cancel, "cancelled"}};
+
 Task<int> EndAfter(int frameCount, End end) {
     Alive alive;
     for (int i = 0; i < frameCount; ++i) co_await NextFrame();
@@ -49,12 +57,7 @@ Task<int> EndAfter(int frameCount, End end) {
 }
 
 TEST_F(DetachTest, ARunningTaskFinishesAfterItsOwnerIsGoneAndReportsItsEndOnce) {
-    struct Case {
-        End end;
-        const char* expected;
-    };
-    for (const Case& c : {Case{End::Success, "success"}, Case{End::Fault, "fault: went wrong"},
-                          Case{End::Cancel, "cancelled"}}) {
+    for (const EndCase& c : kEnds) {
         SCOPED_TRACE(c.expected);
         ends.clear();
         {
@@ -71,12 +74,7 @@ TEST_F(DetachTest, ARunningTaskFinishesAfterItsOwnerIsGoneAndReportsItsEndOnce) 
 }
 
 TEST_F(DetachTest, AFinishedTaskReportsItsEndAtOnce) {
-    struct Case {
-        End end;
-        const char* expected;
-    };
-    for (const Case& c : {Case{End::Success, "success"}, Case{End::Fault, "fault: went wrong"},
-                          Case{End::Cancel, "cancelled"}}) {
+    for (const EndCase& c : kEnds) {
         SCOPED_TRACE(c.expected);
         ends.clear();
         Task<int> task = EndAfter(0, c.end);
