@@ -140,9 +140,7 @@ LocalHttpServer::LocalHttpServer() : impl_(std::make_unique<Impl>()) {
     server.Delete(".*", serve);
     server.Options(".*", serve);
 
-    port_ = server.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("the test HTTP server cannot bind to 127.0.0.1");
-    impl_->listener.Start(server);
+    port_ = impl_->listener.StartOnFreePort(server, "127.0.0.1", "the test HTTP server");
 }
 
 LocalHttpServer::~LocalHttpServer() {

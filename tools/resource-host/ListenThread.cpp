@@ -1,6 +1,7 @@
 #include "tools/resource-host/ListenThread.h"
 
 #include <chrono>
+#include <stdexcept>
 
 #include <httplib.h>
 
@@ -13,6 +14,14 @@ void ListenThread::Start(httplib::Server& server) {
     // stop, and the loop would listen on.
     for (int i = 0; i < 5000 && !server.is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+int ListenThread::StartOnFreePort(httplib::Server& server, const std::string& host,
+                                  const std::string& who) {
+    const int port = server.bind_to_any_port(host);
+    if (port <= 0) throw std::runtime_error(who + " cannot bind to " + host);
+    Start(server);
+    return port;
 }
 
 void ListenThread::Stop() {

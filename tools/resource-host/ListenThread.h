@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <thread>
 
 namespace httplib {
@@ -20,6 +21,9 @@ public:
 
     // `server` is bound already and outlives the thread.
     void Start(httplib::Server& server);
+    // Binds `server` to a free port of `host`, starts it and returns the port; std::runtime_error
+    // ("<who> cannot bind to <host>") when no port can be bound.
+    int StartOnFreePort(httplib::Server& server, const std::string& host, const std::string& who);
     // Stops the server and waits for its loop to end. Safe to call more than once.
     void Stop();
 

@@ -121,24 +121,21 @@ TEST_F(RealPathTest, GesturesThroughInputAndTheEventSystem) {
 
     // Double click: off by default, so a double tap is two clicks; once turned on, one double.
     log.clear();
-    for (int tap = 0; tap < 2; ++tap) {
-        input.Press({640, 360});
-        Frame(kStep);
-        input.Release();
-        Frame(kStep);
-    }
-    for (int i = 0; i < 6; ++i) Frame(kStep);
+    const auto doubleTap = [&] {
+        for (int tap = 0; tap < 2; ++tap) {
+            input.Press({640, 360});
+            Frame(kStep);
+            input.Release();
+            Frame(kStep);
+        }
+        for (int i = 0; i < 6; ++i) Frame(kStep);
+    };
+    doubleTap();
     EXPECT_EQ(log, (Lines{"btn_ok:click@2.3125", "btn_ok:click@2.4375"}));
 
     log.clear();
     listener->SetIsEnableDoubleClick(true);
-    for (int tap = 0; tap < 2; ++tap) {
-        input.Press({640, 360});
-        Frame(kStep);
-        input.Release();
-        Frame(kStep);
-    }
-    for (int i = 0; i < 6; ++i) Frame(kStep);
+    doubleTap();
     EXPECT_EQ(log, (Lines{"btn_ok:double@3.0625"}));
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <map>
-#include <stdexcept>
 
 #include "platform/packages/format/Digest.h"
 #include "tests/support/StopSignal.h"
@@ -170,9 +169,7 @@ PackageHost::PackageHost() : impl_(std::make_unique<Impl>()) {
                [impl = impl_.get()](const httplib::Request& request, httplib::Response& response) {
                    impl->Serve(request, response);
                });
-    port_ = server.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("the package host cannot bind to 127.0.0.1");
-    impl_->listener.Start(server);
+    port_ = impl_->listener.StartOnFreePort(server, "127.0.0.1", "the package host");
 }
 
 PackageHost::~PackageHost() {
