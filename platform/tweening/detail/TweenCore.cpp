@@ -141,12 +141,7 @@ void TweenCore::Advance(double delta, bool fire) {
         cycle_ = 0.0;
         ApplyCycle(cycle_, loop_, fire);
         if (Interrupted(generation)) return;
-        if (fire) {
-            FireUpdate();
-            if (Interrupted(generation)) return;
-            Fire(extras_->onStepComplete);
-            if (Interrupted(generation)) return;
-        }
+        if (fire && !FireCycleEnd(generation)) return;
         if (loop_ == 0) {
             ReachedStart(fire);
             return;
@@ -168,12 +163,7 @@ void TweenCore::AdvanceZeroLength(bool forward, bool fire) {
         ApplyCycle(0.0, loop_, fire);
         if (Interrupted(generation)) return;
         complete_ = true;
-        if (fire) {
-            FireUpdate();
-            if (Interrupted(generation)) return;
-            Fire(extras_->onStepComplete);
-            if (Interrupted(generation)) return;
-        }
+        if (fire && !FireCycleEnd(generation)) return;
         ReachedEnd(fire);
         return;
     }
@@ -182,12 +172,7 @@ void TweenCore::AdvanceZeroLength(bool forward, bool fire) {
     loop_ = 0;
     ApplyCycle(-1.0, 0, fire);
     if (Interrupted(generation)) return;
-    if (fire) {
-        FireUpdate();
-        if (Interrupted(generation)) return;
-        Fire(extras_->onStepComplete);
-        if (Interrupted(generation)) return;
-    }
+    if (fire && !FireCycleEnd(generation)) return;
     ReachedStart(fire);
 }
 

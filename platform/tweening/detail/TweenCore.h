@@ -254,6 +254,13 @@ private:
         if (!startFired_) FireStartNow(fire);
     }
     void FireStartNow(bool fire);
+    // onUpdate, then onStepComplete, at the end of a cycle; false when a handler stopped the tween.
+    bool FireCycleEnd(std::uint64_t generation) {
+        FireUpdate();
+        if (Interrupted(generation)) return false;
+        Fire(extras_->onStepComplete);
+        return !Interrupted(generation);
+    }
     void StartUpNow();
     void LeaveManager();
     void FireNow(const Callback& callback);

@@ -19,20 +19,20 @@ namespace {
 class RaycastScene : public testing::EngineTest {
 protected:
     SphereCollider& Sphere(const char* name, Vector3 at, float radius, int layer = 0) {
-        SceneObject& o = SceneObject::Create(name);
-        o.SetLayer(layer);
-        o.GetTransform().SetPosition(at);
-        auto& s = o.AddComponent<SphereCollider>();
+        auto& s = Placed(name, at, layer).AddComponent<SphereCollider>();
         s.radius = radius;
         return s;
     }
     BoxCollider& Box(const char* name, Vector3 at, Vector3 size, int layer = 0) {
+        auto& b = Placed(name, at, layer).AddComponent<BoxCollider>();
+        b.size = size;
+        return b;
+    }
+    static SceneObject& Placed(const char* name, Vector3 at, int layer) {
         SceneObject& o = SceneObject::Create(name);
         o.SetLayer(layer);
         o.GetTransform().SetPosition(at);
-        auto& b = o.AddComponent<BoxCollider>();
-        b.size = size;
-        return b;
+        return o;
     }
     static std::vector<std::string> Names(const std::vector<RaycastHit>& hits) {
         std::vector<std::string> names;
