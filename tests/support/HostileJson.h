@@ -1,8 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/engine/Exceptions.h"
 
 namespace testsupport {
 
@@ -17,6 +21,18 @@ inline nlohmann::json LongList(const std::string& field, int count = 5000) {
     nlohmann::json list = nlohmann::json::array();
     for (int i = 0; i < count; ++i) list.push_back(i);
     return nlohmann::json::object({{field, list}});
+}
+
+// The text of the engine::FormatError that `read` raises; a test failure (and "") when it accepts.
+template <class Read>
+std::string FormatErrorOf(const Read& read) {
+    try {
+        read();
+    } catch (const engine::FormatError& error) {
+        return error.what();
+    }
+    ADD_FAILURE() << "accepted";
+    return "";
 }
 
 }  // namespace testsupport

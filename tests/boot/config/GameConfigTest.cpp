@@ -282,20 +282,15 @@ namespace {
 
 // Hostile values: refused before anything prints them, and an error line quotes only a prefix.
 TEST(ConfigurationJson, DeepOrLongValuesGiveShortFormatErrors) {
-    try {
-        (void)Configuration::FromJson(testsupport::DeeplyNested("hostConfig"));
-        ADD_FAILURE() << "accepted";
-    } catch (const engine::FormatError& error) {
-        EXPECT_STREQ(error.what(), "Configuration: the JSON nests deeper than 512 levels");
-    }
-    try {
+    EXPECT_EQ(testsupport::FormatErrorOf(
+                  [] { (void)Configuration::FromJson(testsupport::DeeplyNested("hostConfig")); }),
+              "Configuration: the JSON nests deeper than 512 levels");
+    const std::string error = testsupport::FormatErrorOf([] {
         (void)Configuration::FromJson(nlohmann::json::object(
             {{"hostConfig", nlohmann::json::array({testsupport::LongList("Key")})}}));
-        ADD_FAILURE() << "accepted";
-    } catch (const engine::FormatError& error) {
-        EXPECT_LT(std::string(error.what()).size(), 180u) << error.what();
-        EXPECT_TRUE(std::string(error.what()).ends_with("...")) << error.what();
-    }
+    });
+    EXPECT_LT(error.size(), 180u) << error;
+    EXPECT_TRUE(error.ends_with("...")) << error;
 }
 
 }  // namespace

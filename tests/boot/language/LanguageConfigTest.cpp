@@ -249,20 +249,16 @@ namespace {
 
 // Hostile values: refused before anything prints them, and an error line quotes only a prefix.
 TEST(LanguageConfigJson, DeepOrLongValuesGiveShortFormatErrors) {
-    try {
-        (void)LanguageConfig::FromJson(testsupport::DeeplyNested("languageConfig"));
-        ADD_FAILURE() << "accepted";
-    } catch (const engine::FormatError& error) {
-        EXPECT_STREQ(error.what(), "LanguageConfig: the JSON nests deeper than 512 levels");
-    }
-    try {
+    EXPECT_EQ(testsupport::FormatErrorOf([] {
+                  (void)LanguageConfig::FromJson(testsupport::DeeplyNested("languageConfig"));
+              }),
+              "LanguageConfig: the JSON nests deeper than 512 levels");
+    const std::string error = testsupport::FormatErrorOf([] {
         (void)LanguageConfig::FromJson(nlohmann::json::object(
             {{"languageConfig", nlohmann::json::array({testsupport::LongList("Chinese")})}}));
-        ADD_FAILURE() << "accepted";
-    } catch (const engine::FormatError& error) {
-        EXPECT_LT(std::string(error.what()).size(), 160u) << error.what();
-        EXPECT_TRUE(std::string(error.what()).ends_with("...")) << error.what();
-    }
+    });
+    EXPECT_LT(error.size(), 160u) << error;
+    EXPECT_TRUE(error.ends_with("...")) << error;
 }
 
 }  // namespace

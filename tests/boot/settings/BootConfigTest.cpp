@@ -66,21 +66,14 @@ namespace {
 
 // Hostile values: refused before anything prints them, and an error line quotes only a prefix.
 TEST(BootConfig, DeepOrLongValuesGiveShortFormatErrors) {
-    try {
-        (void)BootConfig::FromJson(testsupport::DeeplyNested("PlayMode"));
-        ADD_FAILURE() << "accepted";
-    } catch (const engine::FormatError& error) {
-        EXPECT_STREQ(error.what(), "BootConfig: the JSON nests deeper than 512 levels");
-    }
-    try {
-        (void)BootConfig::FromJson(testsupport::LongList("HostServerIP"));
-        ADD_FAILURE() << "accepted";
-    } catch (const engine::FormatError& error) {
-        EXPECT_EQ(
-            std::string(error.what()),
-            "BootConfig: field \"HostServerIP\" has the wrong type: "
-            "[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29...");
-    }
+    EXPECT_EQ(testsupport::FormatErrorOf(
+                  [] { (void)BootConfig::FromJson(testsupport::DeeplyNested("PlayMode")); }),
+              "BootConfig: the JSON nests deeper than 512 levels");
+    EXPECT_EQ(
+        testsupport::FormatErrorOf(
+            [] { (void)BootConfig::FromJson(testsupport::LongList("HostServerIP")); }),
+        "BootConfig: field \"HostServerIP\" has the wrong type: "
+        "[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29...");
 }
 
 }  // namespace

@@ -197,20 +197,16 @@ TEST(BuildinFileManifest, ReadsTheThreeTextsOfEachElementInOrder) {
 
 // Hostile values: refused before anything prints them, and an error line quotes only a prefix.
 TEST(BuildinFileManifest, DeepOrLongValuesGiveShortFormatErrors) {
-    try {
-        (void)BuildinFileManifest::FromJson(testsupport::DeeplyNested("BuildinFiles"));
-        ADD_FAILURE() << "accepted";
-    } catch (const engine::FormatError& error) {
-        EXPECT_STREQ(error.what(), "BuildinFileManifest: the JSON nests deeper than 512 levels");
-    }
-    try {
+    EXPECT_EQ(testsupport::FormatErrorOf([] {
+                  (void)BuildinFileManifest::FromJson(testsupport::DeeplyNested("BuildinFiles"));
+              }),
+              "BuildinFileManifest: the JSON nests deeper than 512 levels");
+    const std::string error = testsupport::FormatErrorOf([] {
         (void)BuildinFileManifest::FromJson(nlohmann::json::object(
             {{"BuildinFiles", nlohmann::json::array({testsupport::LongList("PackageName")})}}));
-        ADD_FAILURE() << "accepted";
-    } catch (const engine::FormatError& error) {
-        EXPECT_LT(std::string(error.what()).size(), 160u) << error.what();
-        EXPECT_TRUE(std::string(error.what()).ends_with("...")) << error.what();
-    }
+    });
+    EXPECT_LT(error.size(), 160u) << error;
+    EXPECT_TRUE(error.ends_with("...")) << error;
 }
 
 }  // namespace
