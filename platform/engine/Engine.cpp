@@ -46,6 +46,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
                                    : options_.packagedFilesFolder;
     app_.resourcesFolder = options_.resourcesFolder.empty() ? app_.applicationFolder / "resources"
                                                             : options_.resourcesFolder;
+    // Before this engine becomes current, so that what the no-engine state holds goes while
+    // nothing can mistake it for this engine's.
+    NoEngineState().Clear();
     active_ = std::make_unique<Scene>(options_.firstSceneName, false);
     persistent_ = std::make_unique<Scene>("KeptAcrossLoads", true);
     {
@@ -81,6 +84,11 @@ Engine::~Engine() {
     // destructor code cannot reach a half-dismantled engine.
     buriedObjects_.clear();
     buriedComponents_.clear();
+}
+
+EngineState& Engine::NoEngineState() {
+    static EngineState state;
+    return state;
 }
 
 Engine* Engine::Current() {

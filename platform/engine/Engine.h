@@ -81,6 +81,15 @@ public:
         Engine* engine = Current();
         return engine ? &engine->state_.Get<T>() : nullptr;
     }
+    // The current engine's T; while no engine runs, the T of the no-engine state, which serves the
+    // calls made outside any engine (tools, code run before the first engine or after the last).
+    // The no-engine state is emptied whenever an engine is made, so an engine never sees what was
+    // set before it and what was set between two engines does not reach the second. Main thread.
+    template <class T>
+    static T& StateOrFallback() {
+        Engine* engine = Current();
+        return engine ? engine->state_.Get<T>() : NoEngineState().Get<T>();
+    }
 
     Scene& ActiveScene() { return *active_; }
     Scene& PersistentScene() { return *persistent_; }
@@ -92,6 +101,8 @@ public:
     static void KeepAcrossLoads(SceneObject& object);
 
 private:
+    static EngineState& NoEngineState();
+
     friend class Object;
     friend class Component;
     friend class SceneObject;

@@ -19,6 +19,7 @@
 #include "platform/hotupdate/CodeLoader.h"
 #include "platform/hotupdate/ModuleLoadError.h"
 #include "platform/packages/PackageManager.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 #include "tools/package-builder/PackageBuild.h"
 
@@ -93,12 +94,7 @@ public:
 
     testsupport::TempFolder folder;
     engine::ScopedConsoleCapture console;
-    engine::Engine engine{[this] {
-        engine::EngineOptions options;
-        options.applicationFolder = folder / "app";
-        options.persistentDataFolder = folder / "data";
-        return options;
-    }()};
+    engine::Engine engine{testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock)};
 };
 
 TEST_F(DllMgrTest, ListsTheFifteenLibrariesThenTheCodeModule) {

@@ -23,6 +23,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 #include "ui/alter/AlterView.h"
 #include "ui/panel/APanelBase.h"
@@ -57,15 +58,13 @@ public:
         if (from == ResourcesFrom::Copy)
             std::filesystem::copy(sample / "resources", folder_ / "resources",
                                   std::filesystem::copy_options::recursive);
-        engine::Screen::Reset();
         UIMgr::ResetInstance();
         ResetBuiltInPanel(AlterView::Instance());
         AlterView::Instance().onComplete = nullptr;
         ResetAddedBuiltInPanels();
-        engine::EngineOptions options;
+        engine::EngineOptions options =
+            testsupport::EngineOptionsIn(folder_, testsupport::ClockAt(&realtime_));
         options.applicationFolder = from == ResourcesFrom::Copy ? folder_.Path() : sample;
-        options.persistentDataFolder = folder_ / "data";
-        options.realtimeClock = [this] { return realtime_; };
         engine_ = std::make_unique<engine::Engine>(options);
     }
     ~UiTestEnv() {

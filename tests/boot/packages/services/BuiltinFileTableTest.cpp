@@ -14,6 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Exceptions.h"
 #include "platform/resources/Resources.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/HostileJson.h"
 #include "tests/support/TempFolder.h"
 
@@ -40,12 +41,6 @@ protected:
         BuiltinFileHelper::Clear();
         GameQueryServices::CompareFileCRC = false;
     }
-    static engine::EngineOptions Options(const testsupport::TempFolder& folder) {
-        engine::EngineOptions options;
-        options.applicationFolder = folder / "app";
-        options.persistentDataFolder = folder / "data";
-        return options;
-    }
     void PutManifest(const std::string& json) const {
         testsupport::WriteFile(folder / "app" / "resources" / "BuildinFileManifest.json", json);
     }
@@ -56,7 +51,7 @@ protected:
 
     engine::ScopedConsoleCapture capture;
     testsupport::TempFolder folder;
-    engine::Engine engine{Options(folder)};
+    engine::Engine engine{testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock)};
 };
 
 struct QueryCase {
