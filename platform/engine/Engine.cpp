@@ -10,6 +10,7 @@
 #include "platform/engine/Exceptions.h"
 #include "platform/engine/GuiPass.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/SingletonResets.h"
 #include "platform/engine/StoredSettings.h"
 #include "platform/engine/detail/Lifecycle.h"
 #include "platform/tasks/FailureReporter.h"
@@ -84,6 +85,7 @@ Engine::~Engine() {
     // destructor code cannot reach a half-dismantled engine.
     buriedObjects_.clear();
     buriedComponents_.clear();
+    SingletonResets::RunAll();
 }
 
 EngineState& Engine::NoEngineState() {

@@ -31,9 +31,6 @@ const fs::path kCodes(GC_HOTFIX_CODES_DIR);
 
 class DllMgrTest : public ::testing::Test {
 public:
-    DllMgrTest() { DllMgr::ResetForTesting(); }
-    ~DllMgrTest() override { DllMgr::ResetForTesting(); }
-
     // The package "Main" with the code folder's files, as `change` leaves the list (file name ->
     // its bytes' file), made the default package.
     void Package(const std::function<void(std::map<std::string, fs::path>&)>& change = {}) {

@@ -52,11 +52,6 @@ struct SourceBundle {
 class BootPackagesFixture : public ::testing::Test {
 public:
     BootPackagesFixture() {
-        EventTriggerListener::ResetClickGuard();
-        PackageHelper::ResetForTesting();
-        BuiltinFileHelper::Clear();
-        GameVersionHelper::ResetForTesting();
-        ConfigHelper::Clear();
         env.MakeRoot();
         env.Frames(3);
         config->PlayMode = PlayModeType::Offline;
@@ -72,13 +67,8 @@ public:
                                packages::FormatKey(keys.publicKey, "test key"));
     }
     ~BootPackagesFixture() override {
-        PackageHelper::ResetForTesting();
-        BuiltinFileHelper::Clear();
-        GameVersionHelper::ResetForTesting();
-        ConfigHelper::Clear();
         SetCurrentBootConfig(nullptr);
         SetCurrentLanguageConfig(nullptr);
-        EventTriggerListener::ResetClickGuard();
     }
 
     fs::path App() const { return env.Folder().Path(); }

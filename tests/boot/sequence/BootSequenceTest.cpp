@@ -43,13 +43,6 @@ using Outcome = BootSequence::Outcome;
 class BootSequenceTest : public ::testing::Test {
 public:
     BootSequenceTest() {
-        EventTriggerListener::ResetClickGuard();
-        BootSequence::ResetForTesting();
-        PackageHelper::ResetForTesting();
-        DllMgr::ResetForTesting();
-        BuiltinFileHelper::Clear();
-        GameVersionHelper::ResetForTesting();
-        ConfigHelper::Clear();
         fs::copy(fs::path(GC_SAMPLE_APP_DIR) / "packaged", Packaged(), fs::copy_options::recursive);
         BootSequence::Install();
         BootSequence::SetEndListener([this](Outcome outcome) { outcomes.push_back(outcome); });
@@ -57,16 +50,9 @@ public:
     }
     ~BootSequenceTest() override {
         EventMgr::RemoveEventListener("LanguageChanged", languageChanged);
-        BootSequence::ResetForTesting();
         Boot::SetSequence(nullptr);
-        PackageHelper::ResetForTesting();
-        DllMgr::ResetForTesting();
-        BuiltinFileHelper::Clear();
-        GameVersionHelper::ResetForTesting();
-        ConfigHelper::Clear();
         SetCurrentBootConfig(nullptr);
         SetCurrentLanguageConfig(nullptr);
-        EventTriggerListener::ResetClickGuard();
     }
 
     fs::path Packaged() const { return env.Folder() / "packaged"; }

@@ -36,7 +36,6 @@ using testsupport::Reply;
 class VersionGateTest : public ::testing::Test {
 protected:
     VersionGateTest() {
-        EventTriggerListener::ResetClickGuard();
         env.MakeRoot();
         env.Frames(3);
         config->LanguageType = LanguageType::LT_SimplifiedChinese;
@@ -46,10 +45,6 @@ protected:
         auto table = std::make_shared<LanguageConfig>(LanguageConfig::FromJson(asset->Data()));
         table->OnInit();
         SetCurrentLanguageConfig(table);
-        ConfigHelper::Clear();
-        GameVersionHelper::ResetForTesting();
-        previousVersion = engine::Application::Version();
-        previousPlatform = engine::Application::Platform();
         engine::Application::SetVersion("1.1.1");
         ConfigHelper::SetValue("HostServerIP", server.Url("/"));
         AppHelper::SetRestart([this] {
@@ -59,13 +54,8 @@ protected:
     }
     ~VersionGateTest() override {
         AppHelper::SetRestart(nullptr);
-        GameVersionHelper::ResetForTesting();
-        ConfigHelper::Clear();
-        engine::Application::SetVersion(previousVersion);
-        engine::Application::SetPlatform(previousPlatform);
         SetCurrentBootConfig(nullptr);
         SetCurrentLanguageConfig(nullptr);
-        EventTriggerListener::ResetClickGuard();
     }
 
     static AlterView& box() { return AlterView::Instance(); }
@@ -117,8 +107,6 @@ protected:
     engine::InputDriver input;
     testsupport::LocalHttpServer server;
     std::shared_ptr<BootConfig> config = std::make_shared<BootConfig>();
-    std::string previousVersion;
-    engine::RuntimePlatform previousPlatform{};
     int restarts = 0;
 };
 

@@ -23,18 +23,11 @@ struct WebGameInitorTestAccess {
 
 namespace webgame_test {
 
-// An engine on the manual clock in a temporary folder, the logger on, the console recorded, and the
-// web helper's instance at its defaults before and after.
+// An engine on the manual clock in a temporary folder, the logger on and the console recorded.
 class WebGameFixture : public ::testing::Test {
 protected:
-    WebGameFixture() {
-        WebGameInitor::Instance.Reset();
-        Debuger::Initialize(true, 0, false);
-    }
-    ~WebGameFixture() override {
-        Debuger::Initialize(false, 0, false);
-        WebGameInitor::Instance.Reset();
-    }
+    WebGameFixture() { Debuger::Initialize(true, 0, false); }
+    ~WebGameFixture() override { Debuger::Initialize(false, 0, false); }
 
     void Frame() { engine.Tick(1.0 / 60); }
 

@@ -8,9 +8,11 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/SingletonResets.h"
 #include "platform/physics/Colliders.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Culture.h"
@@ -131,6 +133,19 @@ TEST(EngineInput, APressLeftHeldInOneEngineIsNotHeldInTheNext) {
     EXPECT_FALSE(Input::GetMouseButton(0));
     EXPECT_FALSE(Input::MousePresent());
     EXPECT_EQ(Input::MousePosition(), Vector3());
+}
+
+// Resets run once per engine end, the newest first, so that a singleton registered after another
+// it refers to is put back before it.
+TEST(EngineEnd, RunsTheSingletonResetsNewestFirst) {
+    static std::vector<int> order;
+    static const bool registered = SingletonResets::Add([] { order.push_back(1); }) &&
+                                   SingletonResets::Add([] { order.push_back(2); });
+    ASSERT_TRUE(registered);
+    order.clear();
+    testsupport::TempFolder folder;
+    { Engine engine(testsupport::EngineOptionsIn(folder)); }
+    EXPECT_EQ(order, (std::vector<int>{2, 1}));
 }
 
 }  // namespace

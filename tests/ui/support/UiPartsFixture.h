@@ -22,9 +22,6 @@ namespace uiparts_test {
 // captured console and the shared click guard as at process start.
 class EngineFixture : public ::testing::Test {
 protected:
-    EngineFixture() { EventTriggerListener::ResetClickGuard(); }
-    ~EngineFixture() override { EventTriggerListener::ResetClickGuard(); }
-
     void Frame(double dt) { engine.Tick(dt); }
 
     std::vector<std::string> ConsoleLines(engine::LogKind kind) const {

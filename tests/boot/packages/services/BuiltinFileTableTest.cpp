@@ -27,20 +27,10 @@ const char* const kManifest = R"({"BuildinFiles": [
     {"PackageName": "Main", "FileName": "", "FileCRC32": ""}
 ]})";
 
-// An engine over a temporary application folder; the table forgotten and the switch off before
-// and after each test.
+// An engine over a temporary application folder (the table not read yet and the switch off, as
+// every engine's end leaves them).
 class BuiltinFileTable : public ::testing::Test {
 protected:
-    BuiltinFileTable() { Reset(); }
-    ~BuiltinFileTable() override {
-        Reset();
-        engine::Resources::UnloadAll();
-    }
-
-    static void Reset() {
-        BuiltinFileHelper::Clear();
-        GameQueryServices::CompareFileCRC = false;
-    }
     void PutManifest(const std::string& json) const {
         testsupport::WriteFile(folder / "app" / "resources" / "BuildinFileManifest.json", json);
     }
