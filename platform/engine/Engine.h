@@ -41,8 +41,8 @@ struct EngineOptions {
 // Runs frames: the scheduler's work, the console's pending entries, the component lifecycle and the
 // end-of-frame destroys. One engine runs at a time (tests make one per test); it becomes Current()
 // when made and marks its thread as the main thread. Destroying it destroys every scene object
-// (their disable and destroy callbacks run), its state, saves the stored settings, and then resets
-// the process-wide singletons (SingletonResets.h).
+// (their disable and destroy callbacks run) and its state, saves the stored settings, and last
+// resets the process-wide singletons (SingletonResets.h).
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});
