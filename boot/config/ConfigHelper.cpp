@@ -11,6 +11,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Exceptions.h"
+#include "platform/engine/SingletonResets.h"
 #include "platform/net/Address.h"
 
 namespace {
@@ -182,3 +183,8 @@ std::vector<std::pair<std::string, std::string>> ConfigHelper::Entries() {
     const auto& dict = TheStore().dict;
     return {dict.begin(), dict.end()};
 }
+
+namespace {
+// Put back as the process made it at the end of every engine.
+const bool kResetWithEachEngine = engine::SingletonResets::Add(&ConfigHelper::Clear);
+}  // namespace

@@ -58,7 +58,7 @@ public:
     // Raises engine::FormatError when the result is not an absolute address (scheme://host...).
     static std::string GetHostServerIP();
 
-    // Empties the values and the typed cache.
+    // Empties the values and the typed cache; every engine's end does (engine::SingletonResets).
     static void Clear();
 
     static bool ContainsKey(const std::string& key);

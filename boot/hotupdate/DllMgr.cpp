@@ -6,10 +6,11 @@
 #include "boot/boot/Const.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Exceptions.h"
+#include "platform/engine/SingletonResets.h"
 #include "platform/engine/TextAsset.h"
 #include "platform/hotupdate/CarriedLibraries.h"
-#include "platform/hotupdate/LibraryMetadata.h"
 #include "platform/hotupdate/CodeLoader.h"
+#include "platform/hotupdate/LibraryMetadata.h"
 #include "platform/packages/PackageManager.h"
 
 namespace {
@@ -89,3 +90,8 @@ tasks::Task<void> DllMgr::DownLoadHotFixAssmbly() {
 void DllMgr::ResetForTesting() {
     assetDataDict.clear();
 }
+
+namespace {
+// Put back as the process made it at the end of every engine.
+const bool kResetWithEachEngine = engine::SingletonResets::Add(&DllMgr::ResetForTesting);
+}  // namespace

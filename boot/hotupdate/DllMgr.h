@@ -30,7 +30,7 @@ public:
     static const std::vector<std::string>& MetadataModules() { return aotMetaAssemblyList; }
     static const std::vector<std::string>& CodeModules() { return aotHotfixAssemblyList; }
 
-    // Forgets the metadata bytes read so far (tests).
+    // Forgets the metadata bytes read so far; every engine's end does (engine::SingletonResets).
     static void ResetForTesting();
 
 private:

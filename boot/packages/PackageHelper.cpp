@@ -8,6 +8,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/SingletonResets.h"
 #include "platform/packages/PackageManager.h"
 #include "ui/alter/AlterView.h"
 
@@ -224,3 +225,8 @@ PackageHelper::RawFileHandlePtr PackageHelper::LoadRawFileAsync(const std::strin
 }
 
 #undef GC_PACKAGE_LOAD
+
+namespace {
+// Put back as the process made it at the end of every engine.
+const bool kResetWithEachEngine = engine::SingletonResets::Add(&PackageHelper::ResetForTesting);
+}  // namespace

@@ -150,7 +150,8 @@ public:
     static RawFileHandlePtr LoadRawFileAsync(const std::string& location,
                                              PackDir packType = PackDir::Main);
 
-    // Empties the three tables (tests).
+    // Empties the three tables; every engine's end does (engine::SingletonResets), tests that start
+    // over within one engine too.
     static void ResetForTesting();
 
 private:

@@ -13,6 +13,7 @@
 #include "foundation/utility/TaskExtensions.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Console.h"
+#include "platform/engine/SingletonResets.h"
 
 namespace {
 
@@ -150,3 +151,8 @@ tasks::Task<bool> BootSequence::Steps(engine::Ref<Boot> boot) {
     if (!boot) co_return false;
     co_return co_await boot->StartGame();
 }
+
+namespace {
+// Put back as the process made it at the end of every engine.
+const bool kResetWithEachEngine = engine::SingletonResets::Add(&BootSequence::ResetForTesting);
+}  // namespace

@@ -32,7 +32,8 @@ public:
     // Whether the package step has begun in this process.
     static bool HasReachedPackages();
 
-    // Forgets the process's sequence state (tests).
+    // Forgets the process's sequence state; every engine's end does (engine::SingletonResets),
+    // tests that start over within one engine too.
     static void ResetForTesting();
 
 private:

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "boot/web/HttpUtility.h"
+#include "platform/engine/SingletonResets.h"
 
 namespace {
 
@@ -51,3 +52,8 @@ std::optional<std::string> GameVersionHelper::GetResVersion(const std::string& p
 void GameVersionHelper::ResetForTesting() {
     Cached().reset();
 }
+
+namespace {
+// Put back as the process made it at the end of every engine.
+const bool kResetWithEachEngine = engine::SingletonResets::Add(&GameVersionHelper::ResetForTesting);
+}  // namespace

@@ -29,7 +29,8 @@ public:
 
     static constexpr int TimeoutSeconds = 30;
 
-    // Forgets the cached object. The launcher never calls it (the cache lives for the process);
-    // it exists so that tests in one process start clean.
+    // Forgets the cached object. Every engine's end does (engine::SingletonResets): for the
+    // launcher, which makes one engine, the cache lives as long as the process; tests that start
+    // over within one engine call it too.
     static void ResetForTesting();
 };

@@ -42,17 +42,23 @@ std::filesystem::path Application::DefaultPersistentDataFolder() {
     return std::filesystem::current_path() / ".gameclient";
 }
 
-ApplicationState& Application::State() {
-    if (Engine* e = Engine::Current()) return e->App();
-    static ApplicationState fallback = [] {
+namespace {
+// The values while no engine runs: those an engine made with default options would have.
+struct NoEngineApplication {
+    ApplicationState state = [] {
         ApplicationState s;
         s.applicationFolder = std::filesystem::current_path();
-        s.persistentDataFolder = DefaultPersistentDataFolder();
+        s.persistentDataFolder = Application::DefaultPersistentDataFolder();
         s.packagedFilesFolder = s.applicationFolder / "packaged";
         s.resourcesFolder = s.applicationFolder / "resources";
         return s;
     }();
-    return fallback;
+};
+}  // namespace
+
+ApplicationState& Application::State() {
+    if (Engine* e = Engine::Current()) return e->App();
+    return Engine::StateOrFallback<NoEngineApplication>().state;
 }
 
 RuntimePlatform Application::Platform() {

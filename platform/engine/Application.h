@@ -58,7 +58,8 @@ struct ApplicationState {
     int sleepTimeout = -2;
 };
 
-// The running engine's application facts. With no engine they read a process-wide default set.
+// The running engine's application facts. With no engine they read a default set in the no-engine
+// state (Engine::StateOrFallback), as an engine made with default options would have them.
 class Application {
 public:
     static constexpr int kNeverSleep = -1;

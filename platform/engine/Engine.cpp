@@ -10,6 +10,7 @@
 #include "platform/engine/Exceptions.h"
 #include "platform/engine/GuiPass.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/SingletonResets.h"
 #include "platform/engine/StoredSettings.h"
 #include "platform/engine/detail/Lifecycle.h"
 #include "platform/tasks/FailureReporter.h"
@@ -46,6 +47,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
                                    : options_.packagedFilesFolder;
     app_.resourcesFolder = options_.resourcesFolder.empty() ? app_.applicationFolder / "resources"
                                                             : options_.resourcesFolder;
+    // Before this engine becomes current, so that what the no-engine state holds goes while
+    // nothing can mistake it for this engine's.
+    NoEngineState().Clear();
     active_ = std::make_unique<Scene>(options_.firstSceneName, false);
     persistent_ = std::make_unique<Scene>("KeptAcrossLoads", true);
     {
@@ -81,6 +85,12 @@ Engine::~Engine() {
     // destructor code cannot reach a half-dismantled engine.
     buriedObjects_.clear();
     buriedComponents_.clear();
+    SingletonResets::RunAll();
+}
+
+EngineState& Engine::NoEngineState() {
+    static EngineState state;
+    return state;
 }
 
 Engine* Engine::Current() {

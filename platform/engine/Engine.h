@@ -41,7 +41,8 @@ struct EngineOptions {
 // Runs frames: the scheduler's work, the console's pending entries, the component lifecycle and the
 // end-of-frame destroys. One engine runs at a time (tests make one per test); it becomes Current()
 // when made and marks its thread as the main thread. Destroying it destroys every scene object
-// (their disable and destroy callbacks run) and saves the stored settings.
+// (their disable and destroy callbacks run) and its state, saves the stored settings, and last
+// resets the process-wide singletons (SingletonResets.h).
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});
@@ -81,6 +82,15 @@ public:
         Engine* engine = Current();
         return engine ? &engine->state_.Get<T>() : nullptr;
     }
+    // The current engine's T; while no engine runs, the T of the no-engine state, which serves the
+    // calls made outside any engine (tools, code run before the first engine or after the last).
+    // The no-engine state is emptied whenever an engine is made, so an engine never sees what was
+    // set before it and what was set between two engines does not reach the second. Main thread.
+    template <class T>
+    static T& StateOrFallback() {
+        Engine* engine = Current();
+        return engine ? engine->state_.Get<T>() : NoEngineState().Get<T>();
+    }
 
     Scene& ActiveScene() { return *active_; }
     Scene& PersistentScene() { return *persistent_; }
@@ -92,6 +102,8 @@ public:
     static void KeepAcrossLoads(SceneObject& object);
 
 private:
+    static EngineState& NoEngineState();
+
     friend class Object;
     friend class Component;
     friend class SceneObject;

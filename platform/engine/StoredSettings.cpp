@@ -168,13 +168,16 @@ bool SettingsFile::Save() {
     return true;
 }
 
+namespace {
+// The file while no engine runs, in the persistent data folder of that time.
+struct NoEngineSettings {
+    SettingsFile file{Application::PersistentDataPath() / kStoredSettingsFileName};
+};
+}  // namespace
+
 SettingsFile& StoredSettings::File() {
     if (Engine* e = Engine::Current()) return e->Settings();
-    static std::unique_ptr<SettingsFile> fallback;
-    if (!fallback)
-        fallback = std::make_unique<SettingsFile>(Application::PersistentDataPath() /
-                                                  kStoredSettingsFileName);
-    return *fallback;
+    return Engine::StateOrFallback<NoEngineSettings>().file;
 }
 
 int StoredSettings::GetInt(std::string_view key, int d) {

@@ -44,8 +44,8 @@ private:
     bool dirty_ = false;
 };
 
-// The running engine's settings file, in its persistent data folder (a process default without an
-// engine). The engine saves it when it shuts down.
+// The running engine's settings file, in its persistent data folder (without an engine, a file in
+// the no-engine state: Engine::StateOrFallback). The engine saves it when it shuts down.
 class StoredSettings {
 public:
     static int GetInt(std::string_view key, int defaultValue = 0);

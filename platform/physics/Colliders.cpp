@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/Engine.h"
 #include "platform/physics/CharacterBody.h"
 #include "platform/physics/PhysicsBody.h"
 #include "platform/resources/Fields.h"
@@ -10,9 +11,12 @@ namespace engine {
 
 namespace {
 
+struct EnabledColliders {
+    std::vector<Collider*> list;
+};
+
 std::vector<Collider*>& EnabledList() {
-    static std::vector<Collider*> list;
-    return list;
+    return Engine::StateOrFallback<EnabledColliders>().list;
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ public:
     // A trigger reports overlaps instead of stopping bodies; queries hit it like any collider.
     bool isTrigger = false;
 
-    // Every collider taking part in queries now, in the order they were enabled. Valid for the
-    // current call.
+    // Every collider of the current engine taking part in queries now, in the order they were
+    // enabled. Valid for the current call.
     static const std::vector<Collider*>& Enabled();
 
 protected:

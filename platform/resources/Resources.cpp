@@ -49,7 +49,8 @@ struct CacheKey {
 };
 
 // The cache belongs to one engine (its state, so a new engine never sees an earlier one's assets,
-// wherever it happens to live) over one resources folder.
+// wherever it happens to live) over one resources folder; loads made while no engine runs share the
+// no-engine state's.
 struct Cache {
     std::filesystem::path folder;
     std::map<CacheKey, std::shared_ptr<Object>> assets;
@@ -62,23 +63,22 @@ struct Cache {
 };
 
 Cache& TheCache() {
-    Cache* cache = Engine::CurrentState<Cache>();
-    if (cache == nullptr) {
-        // Loads made while no engine runs share one cache of their own.
-        static Cache engineless;
-        cache = &engineless;
-    }
+    Cache& cache = Engine::StateOrFallback<Cache>();
     const std::filesystem::path& folder = Application::ResourcesPath();
-    if (cache->folder != folder) {
-        cache->Clear();
-        cache->folder = folder;
+    if (cache.folder != folder) {
+        cache.Clear();
+        cache.folder = folder;
     }
-    return *cache;
+    return cache;
 }
 
+// Loaders added at run time belong to the engine they were added to, like its cache.
+struct LoaderTable {
+    std::map<std::type_index, AssetLoader> loaders = BuiltInAssetLoaders();
+};
+
 std::map<std::type_index, AssetLoader>& Loaders() {
-    static std::map<std::type_index, AssetLoader> loaders = BuiltInAssetLoaders();
-    return loaders;
+    return Engine::StateOrFallback<LoaderTable>().loaders;
 }
 
 bool ReadWhole(const std::filesystem::path& file, std::vector<std::uint8_t>& out) {

@@ -88,10 +88,11 @@ public:
     // Drops every cached asset.
     static void UnloadAll();
 
-    // Adds or replaces the loader of an asset type.
+    // Adds or replaces the loader of an asset type, for the current engine (every engine starts
+    // with the built-in loaders only; while no engine runs, for the no-engine state).
     static void RegisterLoader(std::type_index type, AssetLoader loader);
     // The decoder table, shared with the package manager: the loader of a type, or of a type
-    // name; null when there is none.
+    // name; null when there is none. Valid while the engine runs.
     static const AssetLoader* FindLoader(std::type_index type);
     static const AssetLoader* FindLoader(std::string_view typeName,
                                          std::type_index* type = nullptr);

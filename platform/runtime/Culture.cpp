@@ -1,12 +1,17 @@
 #include "platform/runtime/Culture.h"
 
+#include "platform/engine/Engine.h"
+
 namespace engine {
 
 namespace {
 
+struct CultureState {
+    std::string name;
+};
+
 std::string& CurrentName() {
-    static std::string name;
-    return name;
+    return Engine::StateOrFallback<CultureState>().name;
 }
 
 }  // namespace

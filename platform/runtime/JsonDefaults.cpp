@@ -1,12 +1,17 @@
 #include "platform/runtime/JsonDefaults.h"
 
+#include "platform/engine/Engine.h"
+
 namespace engine {
 
 namespace {
 
+struct JsonOptions {
+    bool writeDefaults = true;
+};
+
 bool& WriteDefaults() {
-    static bool write = true;
-    return write;
+    return Engine::StateOrFallback<JsonOptions>().writeDefaults;
 }
 
 }  // namespace

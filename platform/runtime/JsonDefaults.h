@@ -2,8 +2,9 @@
 
 namespace engine {
 
-// Process-wide options of the default JSON reader and writer, set once at start. Writing fields
-// whose value equals the default is on unless switched off.
+// Options of the default JSON reader and writer, set once at start, one set per engine (while no
+// engine runs, the no-engine state's: Engine::StateOrFallback). Writing fields whose value equals
+// the default is on unless switched off. Main thread only.
 class JsonDefaults {
 public:
     static bool WriteDefaultValues();

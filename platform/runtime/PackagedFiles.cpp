@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/PathParts.h"
 
 namespace engine {
@@ -20,8 +21,7 @@ struct Access {
 };
 
 Access& State() {
-    static Access access;
-    return access;
+    return Engine::StateOrFallback<Access>();
 }
 
 bool PlainRelative(std::string_view path) {

@@ -9,7 +9,9 @@ namespace engine {
 
 // Read-only access to the files packaged with the application (Application::PackagedFilesPath()
 // at the moment Open() runs). Paths are relative, "/"-separated, without "." or ".." parts; a path
-// that would leave the folder (also through a link) reads as missing. Main thread only.
+// that would leave the folder (also through a link) reads as missing. Open or closed for each
+// engine apart, closed when it starts (while no engine runs, in the no-engine state:
+// Engine::StateOrFallback). Main thread only.
 class PackagedFiles {
 public:
     // Takes the running application's packaged files folder; again on every call.

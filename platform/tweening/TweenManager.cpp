@@ -61,9 +61,12 @@ void Prefetch(const detail::TweenCore* tween) {
     PrefetchLine(bytes + kStepBytes - 1);
 }
 
+struct DriverSlot {
+    engine::Ref<TweenDriver> driver;
+};
+
 engine::Ref<TweenDriver>& Driver() {
-    static engine::Ref<TweenDriver> driver;
-    return driver;
+    return engine::Engine::StateOrFallback<DriverSlot>().driver;
 }
 
 }  // namespace

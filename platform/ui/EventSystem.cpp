@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Console.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/FindObjects.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Canvas.h"
@@ -15,9 +16,12 @@ namespace engine {
 
 namespace {
 
+struct CurrentEventSystem {
+    Ref<EventSystem> system;
+};
+
 Ref<EventSystem>& CurrentRef() {
-    static Ref<EventSystem> current;
-    return current;
+    return Engine::StateOrFallback<CurrentEventSystem>().system;
 }
 
 // The nearest object that is `a` or above it and also `b` or above it.

@@ -12,7 +12,7 @@
 namespace engine {
 
 // Turns each frame's pointer and direction input into UI events (one event system per scene; the
-// most recently enabled one is current and the only one that runs).
+// most recently enabled one of the engine is current and the only one that runs).
 //
 // Per frame, in order: canvases are refreshed; the selected object gets update-selected; every
 // touch (or, with no touch and a mouse present, the mouse buttons) is raycast into the UI and its

@@ -6,11 +6,10 @@
 #include <set>
 #include <string>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 
 namespace engine {
-
-bool Input::simulateMouseWithTouches = true;
 
 namespace {
 
@@ -51,11 +50,11 @@ struct InputState {
     std::string text;
     bool mouseUsed = false;
     std::vector<PendingEvent> pending;
+    bool simulateMouse = true;
 };
 
 InputState& State() {
-    static InputState state;
-    return state;
+    return engine::Engine::StateOrFallback<InputState>();
 }
 
 Touch* FindTouch(InputState& s, int fingerId) {
@@ -189,7 +188,7 @@ void Queue(EventKind kind, int id, Vector2 value = {}, std::string text = {}) {
 }
 
 bool Simulating(const InputState& s) {
-    return Input::simulateMouseWithTouches && (s.simHeld || s.simUp);
+    return s.simulateMouse && (s.simHeld || s.simUp);
 }
 
 }  // namespace
@@ -218,20 +217,19 @@ Vector3 Input::MousePosition() {
 bool Input::GetMouseButton(int button) {
     if (!ValidButton(button)) return false;
     const InputState& s = Current();
-    return s.held[button] || s.down[button] ||
-           (button == 0 && simulateMouseWithTouches && s.simHeld);
+    return s.held[button] || s.down[button] || (button == 0 && s.simulateMouse && s.simHeld);
 }
 
 bool Input::GetMouseButtonDown(int button) {
     if (!ValidButton(button)) return false;
     const InputState& s = Current();
-    return s.down[button] || (button == 0 && simulateMouseWithTouches && s.simDown);
+    return s.down[button] || (button == 0 && s.simulateMouse && s.simDown);
 }
 
 bool Input::GetMouseButtonUp(int button) {
     if (!ValidButton(button)) return false;
     const InputState& s = Current();
-    return s.up[button] || (button == 0 && simulateMouseWithTouches && s.simUp);
+    return s.up[button] || (button == 0 && s.simulateMouse && s.simUp);
 }
 
 Vector2 Input::MouseScrollDelta() {
@@ -258,6 +256,14 @@ const std::string& Input::InputString() {
     return Current().text;
 }
 
+bool Input::SimulateMouseWithTouches() {
+    return State().simulateMouse;
+}
+
+void Input::SetSimulateMouseWithTouches(bool simulate) {
+    State().simulateMouse = simulate;
+}
+
 InputDriver::InputDriver() {
     Reset();
 }
@@ -268,7 +274,6 @@ InputDriver::~InputDriver() {
 
 void InputDriver::Reset() {
     State() = InputState{};
-    Input::simulateMouseWithTouches = true;
 }
 
 void InputDriver::TouchDown(int fingerId, Vector2 position) {

@@ -22,8 +22,9 @@ struct Touch {
 // is first asked (by the engine's frame count), so every reader in one frame sees the same presses;
 // what arrives meanwhile waits for the next frame. Input comes from the platform (the launcher's
 // window) or, in tests, from an InputDriver. Touches also work the primary mouse button, as on
-// devices: the first touch going down is button 0 going down, at the touch's position.
-// Main thread only.
+// devices: the first touch going down is button 0 going down, at the touch's position. Each engine
+// has its own input, starting with nothing pressed; while no engine runs, the calls reach the
+// no-engine state (Engine::StateOrFallback). Main thread only.
 class Input {
 public:
     static int TouchCount();
@@ -48,7 +49,9 @@ public:
     // where there is a mouse to hover with.
     static bool MousePresent();
 
-    static bool simulateMouseWithTouches;
+    // Whether touches also work the primary mouse button (on unless switched off).
+    static bool SimulateMouseWithTouches();
+    static void SetSimulateMouseWithTouches(bool simulate);
 };
 
 // Feeds Input for tests (and for a launcher window): each call describes what happens before the
@@ -83,6 +86,7 @@ public:
     void Move(Vector2 position) { TouchMove(0, position); }
     void Release() { TouchUp(0); }
 
+private:
     static void Reset();
 };
 

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "platform/engine/Engine.h"
+
 namespace engine {
 
 namespace {
@@ -15,8 +17,7 @@ struct ScreenState {
 };
 
 ScreenState& State() {
-    static ScreenState state;
-    return state;
+    return Engine::StateOrFallback<ScreenState>();
 }
 }  // namespace
 
@@ -57,8 +58,4 @@ DisplayMode Screen::CurrentDisplayMode() {
 void Screen::SetCurrentDisplayMode(DisplayMode mode) {
     State().display = mode;
 }
-void Screen::Reset() {
-    State() = ScreenState{};
-}
-
 }  // namespace engine

@@ -22,8 +22,9 @@ struct DisplayMode {
 
 // The display the UI is laid out on, in pixels with the origin at the lower left. This engine draws
 // nothing, so every value is whatever was last set: the launcher sets it from its window, tests
-// from the case at hand. Defaults: 1280 x 720, the whole screen safe, landscape, 96 dpi. Main
-// thread only.
+// from the case at hand. Defaults: 1280 x 720, the whole screen safe, landscape, 96 dpi. Each
+// engine has its own screen, starting at the defaults; while no engine runs, the calls reach the
+// no-engine state (Engine::StateOrFallback). Main thread only.
 class Screen {
 public:
     static int Width();
@@ -44,9 +45,6 @@ public:
     // The display's own current mode; until one is set, the application's screen at 60 Hz.
     static DisplayMode CurrentDisplayMode();
     static void SetCurrentDisplayMode(DisplayMode mode);
-
-    // Back to the defaults.
-    static void Reset();
 };
 
 }  // namespace engine

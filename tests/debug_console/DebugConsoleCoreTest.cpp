@@ -23,6 +23,8 @@ struct SizeCase {
 };
 
 TEST(DebugDataTest, SizesFollowTheScreen) {
+    testsupport::TempFolder folder;
+    engine::Engine running(testsupport::EngineOptionsIn(folder));
     const SizeCase cases[] = {
         {1920, 1080, 2.0f, 960.0f, 540.0f, 216.0f, 410.0f, 467.5f},
         {1080, 1920, 2.3402778f, 461.48f, 820.42f, 328.17f, 690.42f, 218.24f},
@@ -40,7 +42,6 @@ TEST(DebugDataTest, SizesFollowTheScreen) {
     EXPECT_EQ(DebugData::Height().value, 30.0f);
     EXPECT_EQ(DebugData::HeightLow().value, 25.0f);
     EXPECT_EQ(DebugData::Component().value, 60.0f);
-    Screen::Reset();
 }
 
 TEST_F(ConsoleTest, TheMiniWindowOpensTheFullWindowAndBack) {

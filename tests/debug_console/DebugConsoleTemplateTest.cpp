@@ -8,6 +8,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/resources/ViewTemplate.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 
 namespace DebugSystem::testing {
@@ -16,9 +17,8 @@ namespace {
 TEST(DebugConsoleTemplate, TheSampleTemplateLoadsAndShowsTheOverlay) {
     engine::ScopedConsoleCapture capture;
     testsupport::TempFolder folder;
-    engine::EngineOptions options;
+    engine::EngineOptions options = testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock);
     options.applicationFolder = GC_SAMPLE_APP_DIR;
-    options.persistentDataFolder = folder.Path() / "data";
     engine::Engine engine(options);
     engine::Screen::SetResolution(1920, 1080);
 
@@ -35,7 +35,6 @@ TEST(DebugConsoleTemplate, TheSampleTemplateLoadsAndShowsTheOverlay) {
     EXPECT_NE(gui->Find("DEBUGGER"), nullptr);
     EXPECT_NE(gui->Find("FPS: 0"), nullptr);
     EXPECT_TRUE(capture.Sink().Messages(engine::LogKind::Error).empty());
-    engine::Screen::Reset();
 }
 
 }  // namespace

@@ -17,16 +17,14 @@
 #include "platform/engine/TypeName.h"
 #include "platform/resources/Instantiate.h"
 #include "platform/resources/ViewTemplate.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 TEST(TweenLink, ATemplateNamingTheTweenGroupLoadsWithoutTheProgramNamingIt) {
     testsupport::TempFolder folder;
-    engine::EngineOptions options;
-    options.applicationFolder = folder / "app";
-    options.persistentDataFolder = folder / "data";
-    engine::Engine engine(options);
+    engine::Engine engine(testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock));
 
     const nlohmann::json doc = {
         {"name", "Root"},

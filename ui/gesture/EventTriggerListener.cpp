@@ -1,5 +1,6 @@
 #include "ui/gesture/EventTriggerListener.h"
 
+#include "platform/engine/SingletonResets.h"
 #include "platform/engine/Time.h"
 #include "platform/resources/Fields.h"
 #include "platform/ui/Input.h"
@@ -182,3 +183,9 @@ void EventTriggerListener::RemoveAllHandlers() {
     onScroll.RemoveAllListener();
     onMove.RemoveAllListener();
 }
+
+namespace {
+// Put back as the process made it at the end of every engine.
+const bool kResetWithEachEngine =
+    engine::SingletonResets::Add(&EventTriggerListener::ResetClickGuard);
+}  // namespace

@@ -116,8 +116,8 @@ public:
     bool IsEnableDoubleClick() const { return m_IsEnableDoubleClick; }
     void SetIsEnableDoubleClick(bool on) { m_IsEnableDoubleClick = on; }
 
-    // The shared click guard, back to its state at process start (no click yet, at time 0). For
-    // tests, which run many "processes" in one.
+    // The shared click guard, back to its state at process start (no click yet, at time 0). Every
+    // engine's end does (engine::SingletonResets).
     static void ResetClickGuard();
 
     // Engine event entry points.

@@ -2,6 +2,7 @@
 
 #include "boot/packages/services/GameQueryServices.h"
 #include "platform/engine/Exceptions.h"
+#include "platform/engine/SingletonResets.h"
 
 std::unordered_map<std::string, BuiltinFileHelper::PackageQuery> BuiltinFileHelper::MakeTable() {
     std::unordered_map<std::string, PackageQuery> table;
@@ -39,3 +40,11 @@ void BuiltinFileHelper::Clear() {
     _isInit = false;
     _packages = MakeTable();
 }
+
+namespace {
+// Put back as the process made it at the end of every engine.
+const bool kResetWithEachEngine = engine::SingletonResets::Add([] {
+    BuiltinFileHelper::Clear();
+    GameQueryServices::CompareFileCRC = false;
+});
+}  // namespace

@@ -25,7 +25,8 @@ public:
     static bool FileExists(const std::string& packageName, const std::string& fileName,
                            const std::string& fileCRC32);
 
-    // Forgets the table, so that the next query loads it afresh (tests, tools).
+    // Forgets the table, so that the next query loads it afresh (tools; every engine's end does,
+    // with GameQueryServices::CompareFileCRC back off: engine::SingletonResets).
     static void Clear();
 
 private:

@@ -14,6 +14,8 @@
 #include "platform/runtime/JsonDefaults.h"
 #include "platform/runtime/PackagedFiles.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/EngineOptions.h"
+#include "tests/support/TempFolder.h"
 #include "tests/ui/panel/UiTestEnv.h"
 
 namespace {
@@ -21,16 +23,15 @@ namespace {
 using engine::Application;
 using engine::RuntimePlatform;
 
-// The opposite of every setting the creation step makes, so that each one is seen to change.
+// The opposite of every setting the creation step makes, so that each one is seen to change (a new
+// engine starts with the invariant culture and the packaged files closed).
 void UnsetEverything() {
     Application::SetTargetFrameRate(30);
     Application::SetVSyncCount(2);
     Application::SetRunInBackground(false);
     Application::SetSleepTimeout(Application::kSystemSleepSetting);
     engine::Console::SetEnabled(false);
-    engine::Culture::SetCurrent("");
     engine::JsonDefaults::SetWriteDefaultValues(false);
-    engine::PackagedFiles::Close();
 }
 
 bool InScene(engine::Scene& scene, const engine::SceneObject& object) {
@@ -40,17 +41,15 @@ bool InScene(engine::Scene& scene, const engine::SceneObject& object) {
 
 class BootCreation : public ::testing::TestWithParam<RuntimePlatform> {
 protected:
-    ~BootCreation() override {
-        engine::Console::SetEnabled(true);
-        engine::PackagedFiles::Close();
-        engine::Screen::Reset();
-    }
+    ~BootCreation() override { engine::Console::SetEnabled(true); }
 };
 
 TEST_P(BootCreation, FixesTheProcessSettingsAndStartsTheUiRoot) {
     uitest::UiTestEnv env;
     env.Engine().App().platform = GetParam();
     UnsetEverything();
+    ASSERT_EQ(engine::Culture::Current(), "");
+    ASSERT_FALSE(engine::PackagedFiles::IsOpen());
     engine::Screen::SetResolution(500, 400);
 
     engine::SceneObject& object = engine::SceneObject::Create("Boot");
@@ -90,12 +89,13 @@ INSTANTIATE_TEST_SUITE_P(Players, BootCreation,
                          });
 
 TEST(BootClass, RealSizeIsTheScreenAtFirstUseOfTheClass) {
+    testsupport::TempFolder folder;
+    engine::Engine running(testsupport::EngineOptionsIn(folder));
     const int width = Boot::RealWidth();
     const int height = Boot::RealHidth();
     engine::Screen::SetResolution(width + 11, height + 7);
     EXPECT_EQ(Boot::RealWidth(), width);
     EXPECT_EQ(Boot::RealHidth(), height);
-    engine::Screen::Reset();
 }
 
 }  // namespace

@@ -15,24 +15,24 @@
 #include "platform/resources/Resources.h"
 #include "platform/runtime/PackagedFiles.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 using engine::RuntimePlatform;
 
+// An engine of its own (its platform and screen at the defaults); the boot settings and language
+// table unset afterwards.
 class BootQueries : public ::testing::Test {
 protected:
-    BootQueries() : saved_(engine::Application::Platform()) { engine::Screen::Reset(); }
     ~BootQueries() override {
-        engine::Application::SetPlatform(saved_);
-        engine::Screen::Reset();
         SetCurrentBootConfig(nullptr);
         SetCurrentLanguageConfig(nullptr);
     }
 
-private:
-    RuntimePlatform saved_;
+    testsupport::TempFolder folder;
+    engine::Engine running{testsupport::EngineOptionsIn(folder)};
 };
 
 TEST_F(BootQueries, OnlyTheWindowsPlayerIsAPcAndGetsTheDesktopSize) {
@@ -113,8 +113,7 @@ TEST_F(BootQueries, LanguageTextAndLookups) {
     EXPECT_EQ(Boot::GetStr(2), "提示繁");
 }
 
-TEST_F(BootQueries, SetResolutionChangesTheWindowOnlyOnTheWindowsPlayer) {
-    Boot boot;  // never added to an object: its creation step does not run
+TEST(BootResolution, SetResolutionChangesTheWindowOnlyOnTheWindowsPlayer) {
     const std::vector<std::pair<RuntimePlatform, std::pair<int, int>>> cases = {
         {RuntimePlatform::Android, {1280, 720}},
         {RuntimePlatform::LinuxPlayer, {1280, 720}},
@@ -122,7 +121,9 @@ TEST_F(BootQueries, SetResolutionChangesTheWindowOnlyOnTheWindowsPlayer) {
     };
     for (const auto& [platform, size] : cases) {
         SCOPED_TRACE(engine::RuntimePlatformName(platform));
-        engine::Screen::Reset();
+        testsupport::TempFolder folder;
+        engine::Engine running(testsupport::EngineOptionsIn(folder));  // the default screen
+        Boot boot;  // never added to an object: its creation step does not run
         engine::Application::SetPlatform(platform);
         boot.SetResolution();
         EXPECT_EQ(engine::Screen::Width(), size.first);
@@ -157,11 +158,7 @@ TEST(BootConstants, PathsAndValues) {
         std::string::npos);
 
     testsupport::TempFolder folder;
-    engine::EngineOptions options;
-    options.applicationFolder = folder / "app";
-    options.persistentDataFolder = folder / "data";
-    options.realtimeClock = [] { return 0.0; };
-    engine::Engine running(options);
+    engine::Engine running(testsupport::EngineOptionsIn(folder));
     EXPECT_EQ(Const::GetDefaultSandboxRoot(), (folder / "data").string() + "/Sandbox");
 }
 
@@ -169,10 +166,8 @@ TEST(BootConstants, PathsAndValues) {
 // sequence reads them.
 TEST(SampleApplication, ShipsReadableBootSettingsAndConfiguration) {
     testsupport::TempFolder folder;
-    engine::EngineOptions options;
+    engine::EngineOptions options = testsupport::EngineOptionsIn(folder);
     options.applicationFolder = GC_SAMPLE_APP_DIR;
-    options.persistentDataFolder = folder / "data";
-    options.realtimeClock = [] { return 0.0; };
     engine::Engine running(options);
 
     const auto asset = engine::Resources::Load<engine::SettingsAsset>("BootConfig");
@@ -184,7 +179,6 @@ TEST(SampleApplication, ShipsReadableBootSettingsAndConfiguration) {
 
     engine::PackagedFiles::Open();
     const auto ini = engine::PackagedFiles::ReadAllBytes("GameConfig.ini");
-    engine::PackagedFiles::Close();
     ASSERT_TRUE(ini);
     EXPECT_NE(ini->find("\nPlayMode=1\n"), std::string::npos);
     EXPECT_NE(ini->find("\nHostServerIP=" + config.HostServerIP + "\n"), std::string::npos);

@@ -27,7 +27,6 @@ using engine::Application;
 class ClearCacheTest : public ::testing::Test {
 protected:
     ClearCacheTest() {
-        EventTriggerListener::ResetClickGuard();
         env.MakeRoot();
         env.Frames(3);  // past the click guard's first window, and the root's first frame done
         auto config = std::make_shared<BootConfig>();
@@ -41,7 +40,6 @@ protected:
         Boot::SetAssetsShutdown(nullptr);
         SetCurrentBootConfig(nullptr);
         SetCurrentLanguageConfig(nullptr);
-        EventTriggerListener::ResetClickGuard();
     }
 
     // What a run leaves behind: stored settings on disk, a sandbox with package files, the working

@@ -25,7 +25,6 @@ namespace {
 class HostCheckTest : public ::testing::Test {
 protected:
     HostCheckTest() {
-        EventTriggerListener::ResetClickGuard();
         env.MakeRoot();
         env.Frames(3);  // past the click guard's first window, and the root's first frame done
         config->LanguageType = LanguageType::LT_English;
@@ -42,7 +41,6 @@ protected:
         HostCheckHelper::IsReport = false;
         SetCurrentBootConfig(nullptr);
         SetCurrentLanguageConfig(nullptr);
-        EventTriggerListener::ResetClickGuard();
     }
 
     static AlterView& box() { return AlterView::Instance(); }

@@ -19,6 +19,7 @@
 #include "platform/hotupdate/CodeLoader.h"
 #include "platform/hotupdate/ModuleLoadError.h"
 #include "platform/packages/PackageManager.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 #include "tools/package-builder/PackageBuild.h"
 
@@ -30,9 +31,6 @@ const fs::path kCodes(GC_HOTFIX_CODES_DIR);
 
 class DllMgrTest : public ::testing::Test {
 public:
-    DllMgrTest() { DllMgr::ResetForTesting(); }
-    ~DllMgrTest() override { DllMgr::ResetForTesting(); }
-
     // The package "Main" with the code folder's files, as `change` leaves the list (file name ->
     // its bytes' file), made the default package.
     void Package(const std::function<void(std::map<std::string, fs::path>&)>& change = {}) {
@@ -93,12 +91,7 @@ public:
 
     testsupport::TempFolder folder;
     engine::ScopedConsoleCapture console;
-    engine::Engine engine{[this] {
-        engine::EngineOptions options;
-        options.applicationFolder = folder / "app";
-        options.persistentDataFolder = folder / "data";
-        return options;
-    }()};
+    engine::Engine engine{testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock)};
 };
 
 TEST_F(DllMgrTest, ListsTheFifteenLibrariesThenTheCodeModule) {

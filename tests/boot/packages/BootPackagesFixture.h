@@ -53,11 +53,6 @@ struct SourceBundle {
 class BootPackagesFixture : public ::testing::Test {
 public:
     BootPackagesFixture() {
-        EventTriggerListener::ResetClickGuard();
-        PackageHelper::ResetForTesting();
-        BuiltinFileHelper::Clear();
-        GameVersionHelper::ResetForTesting();
-        ConfigHelper::Clear();
         env.MakeRoot();
         env.Frames(3);
         config->PlayMode = PlayModeType::Offline;
@@ -70,13 +65,8 @@ public:
                                packages::FormatKey(keys.publicKey, "test key"));
     }
     ~BootPackagesFixture() override {
-        PackageHelper::ResetForTesting();
-        BuiltinFileHelper::Clear();
-        GameVersionHelper::ResetForTesting();
-        ConfigHelper::Clear();
         SetCurrentBootConfig(nullptr);
         SetCurrentLanguageConfig(nullptr);
-        EventTriggerListener::ResetClickGuard();
     }
 
     fs::path App() const { return env.Folder().Path(); }

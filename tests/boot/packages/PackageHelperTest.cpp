@@ -121,73 +121,86 @@ TEST_F(BootPackagesFixture, HostStepAsksTheHostAtTheDefaultAddressWithATimeStamp
     EXPECT_EQ(packages::PackageManager::Current().DefaultPackage()->GetPackageVersion(), "1.0.0");
 }
 
+struct FailedStageCase {
+    std::string name;
+    PlayModeType mode;
+    std::function<void(BootPackagesFixture&)> spoil;
+    const char* message;  // the key of the language table's text
+};
+
+class FailedStage : public BootPackagesFixture,
+                    public ::testing::WithParamInterface<FailedStageCase> {};
+
 // Each failure of the step shows the same dialog with its own text; closing it quits.
-TEST_F(BootPackagesFixture, EachFailedStageShowsItsDialogAndClosingItQuits) {
-    struct Case {
-        const char* name;
-        PlayModeType mode;
-        std::function<void(BootPackagesFixture&)> spoil;
-        std::string message;
-    };
-    const std::vector<Case> cases = {
-        {"no shipped package", PlayModeType::Offline,
-         [](BootPackagesFixture& f) { fs::remove_all(f.Packaged() / "Main"); },
-         L("[Main]资源包初始化异常")},
-        {"version file fails", PlayModeType::HostPlay,
-         [](BootPackagesFixture& f) { f.failing.insert(HostFolder("1.0.0") + "/Main.version"); },
-         L("获取资源版本失败!")},
-        {"manifest fails", PlayModeType::HostPlay,
-         [](BootPackagesFixture& f) {
-             f.failing.insert(HostFolder("1.0.0") + "/Main_1.0.0.manifest");
-         },
-         L("资源包清单更新失败!")},
-        {"manifest signature is wrong", PlayModeType::HostPlay,
-         [](BootPackagesFixture& f) {
-             testsupport::WriteFile(f.Packaged() / "PackagePublicKey.txt",
-                                    packages::FormatKey(packages::GenerateKeyPair().publicKey));
-         },
-         L("资源包清单更新失败!")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PackageHelper::ResetForTesting();
-        packages::PackageManager::Current().Destroy();
-        failing.clear();
-        engine::Application::State().quitRequested = false;
-        if (c.mode == PlayModeType::HostPlay) UseHost();
-        config->PlayMode = c.mode;
-        Build("1.0.0", {{"texts", true, {{"Assets/Texts/Hello.txt", "hello"}}}});
-        c.spoil(*this);
-        auto step = PackageHelper::InitializeAssets();
-        Finish(step);
-        EXPECT_FALSE(step.Result());
-        ASSERT_TRUE(box().IsOpen());
-        EXPECT_EQ(Texts().title, L("更新失败"));
-        EXPECT_EQ(Texts().content, c.message);
-        EXPECT_EQ(Texts().ok, L("退出"));
-        EXPECT_FALSE(engine::Application::IsQuitRequested());
-        Tap("btn_sure");
-        EXPECT_TRUE(engine::Application::IsQuitRequested());
-    }
+TEST_P(FailedStage, ShowsTheFailureDialogAndClosingItQuits) {
+    const FailedStageCase& c = GetParam();
+    if (c.mode == PlayModeType::HostPlay) UseHost();
+    config->PlayMode = c.mode;
+    Build("1.0.0", {{"texts", true, {{"Assets/Texts/Hello.txt", "hello"}}}});
+    c.spoil(*this);
+    auto step = PackageHelper::InitializeAssets();
+    Finish(step);
+    EXPECT_FALSE(step.Result());
+    ASSERT_TRUE(box().IsOpen());
+    EXPECT_EQ(Texts().title, L("更新失败"));
+    EXPECT_EQ(Texts().content, L(c.message));
+    EXPECT_EQ(Texts().ok, L("退出"));
+    EXPECT_FALSE(engine::Application::IsQuitRequested());
+    Tap("btn_sure");
+    EXPECT_TRUE(engine::Application::IsQuitRequested());
 }
 
-TEST_F(BootPackagesFixture, APlayModeWithoutARunModeEndsTheStepWithAnErrorAndNoDialog) {
+INSTANTIATE_TEST_SUITE_P(
+    Stages, FailedStage,
+    ::testing::Values(
+        FailedStageCase{"NoShippedPackage", PlayModeType::Offline,
+                        [](BootPackagesFixture& f) { fs::remove_all(f.Packaged() / "Main"); },
+                        "[Main]资源包初始化异常"},
+        FailedStageCase{"VersionFileFails", PlayModeType::HostPlay,
+                        [](BootPackagesFixture& f) {
+                            f.failing.insert(f.HostFolder("1.0.0") + "/Main.version");
+                        },
+                        "获取资源版本失败!"},
+        FailedStageCase{"ManifestFails", PlayModeType::HostPlay,
+                        [](BootPackagesFixture& f) {
+                            f.failing.insert(f.HostFolder("1.0.0") + "/Main_1.0.0.manifest");
+                        },
+                        "资源包清单更新失败!"},
+        FailedStageCase{"ManifestSignatureIsWrong", PlayModeType::HostPlay,
+                        [](BootPackagesFixture& f) {
+                            testsupport::WriteFile(
+                                f.Packaged() / "PackagePublicKey.txt",
+                                packages::FormatKey(packages::GenerateKeyPair().publicKey));
+                        },
+                        "资源包清单更新失败!"}),
+    [](const auto& info) { return info.param.name; });
+
+class PlayModeWithoutARunMode : public BootPackagesFixture,
+                                public ::testing::WithParamInterface<PlayModeType> {};
+
+TEST_P(PlayModeWithoutARunMode, EndsTheStepWithAnErrorAndNoDialog) {
     Debuger::Initialize(true, 0, false);
     Build("1.0.0", {{"texts", true, {{"Assets/Texts/Hello.txt", "hello"}}}});
-    for (const auto& [mode, name] : std::vector<std::pair<PlayModeType, std::string>>{
-             {PlayModeType::EditorSimulate, "EditorSimulate"},
-             {static_cast<PlayModeType>(7), "7"}}) {
-        PackageHelper::ResetForTesting();
-        packages::PackageManager::Current().Destroy();
-        config->PlayMode = mode;
-        auto step = PackageHelper::InitializeAssets();
-        Finish(step);
-        EXPECT_TRUE(step.IsFaulted());
-        EXPECT_EQ(Logged("不存在的运行模式：" + name), 1) << name;
-        EXPECT_FALSE(box().IsOpen());
-    }
+    config->PlayMode = GetParam();
+    auto step = PackageHelper::InitializeAssets();
+    Finish(step);
+    EXPECT_TRUE(step.IsFaulted());
+    const std::string name = GetParam() == PlayModeType::EditorSimulate
+                                 ? "EditorSimulate"
+                                 : std::to_string(static_cast<int>(GetParam()));
+    EXPECT_EQ(Logged("不存在的运行模式：" + name), 1);
+    EXPECT_FALSE(box().IsOpen());
     Debuger::Initialize(false, 0, false);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, PlayModeWithoutARunMode,
+                         ::testing::Values(PlayModeType::EditorSimulate,
+                                           static_cast<PlayModeType>(7)),
+                         [](const auto& info) {
+                             return info.param == PlayModeType::EditorSimulate
+                                        ? std::string("EditorSimulate")
+                                        : "Unknown" + std::to_string(static_cast<int>(info.param));
+                         });
 
 TEST_F(BootPackagesFixture, ASecondStepInOneProcessEndsWithAnError) {
     Build("1.0.0", {{"texts", true, {{"Assets/Texts/Hello.txt", "hello"}}}});

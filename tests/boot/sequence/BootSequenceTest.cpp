@@ -25,7 +25,6 @@
 #include "boot/versiongate/GameVersionHelper.h"
 #include "foundation/event/EventMgr.h"
 #include "foundation/logger/Debuger.h"
-#include "foundation/utility/TaskExtensions.h"
 #include "platform/device/HostResolver.h"
 #include "platform/engine/Application.h"
 #include "platform/hotupdate/CodeLoader.h"
@@ -43,13 +42,6 @@ using Outcome = BootSequence::Outcome;
 class BootSequenceTest : public ::testing::Test {
 public:
     BootSequenceTest() {
-        EventTriggerListener::ResetClickGuard();
-        BootSequence::ResetForTesting();
-        PackageHelper::ResetForTesting();
-        DllMgr::ResetForTesting();
-        BuiltinFileHelper::Clear();
-        GameVersionHelper::ResetForTesting();
-        ConfigHelper::Clear();
         fs::copy(fs::path(GC_SAMPLE_APP_DIR) / "packaged", Packaged(), fs::copy_options::recursive);
         BootSequence::Install();
         BootSequence::SetEndListener([this](Outcome outcome) { outcomes.push_back(outcome); });
@@ -57,16 +49,9 @@ public:
     }
     ~BootSequenceTest() override {
         EventMgr::RemoveEventListener("LanguageChanged", languageChanged);
-        BootSequence::ResetForTesting();
         Boot::SetSequence(nullptr);
-        PackageHelper::ResetForTesting();
-        DllMgr::ResetForTesting();
-        BuiltinFileHelper::Clear();
-        GameVersionHelper::ResetForTesting();
-        ConfigHelper::Clear();
         SetCurrentBootConfig(nullptr);
         SetCurrentLanguageConfig(nullptr);
-        EventTriggerListener::ResetClickGuard();
     }
 
     fs::path Packaged() const { return env.Folder() / "packaged"; }
@@ -144,40 +129,37 @@ TEST_F(BootSequenceTest, AStartWhileASequenceRunsIsRefused) {
     EXPECT_EQ(Logged("a boot sequence is already running"), 1);
 }
 
-TEST_F(BootSequenceTest, APlayModeOfTheConfigurationFileReplacesTheBootSettings) {
-    struct Case {
-        std::string value;
-        std::optional<PlayModeType> expected;  // none: the boot settings' own
-    };
-    for (const Case& c : std::vector<Case>{{"2", PlayModeType::HostPlay},
-                                           {" 2 ", PlayModeType::HostPlay},
-                                           {"abc", std::nullopt},
-                                           {"7", static_cast<PlayModeType>(7)}}) {
-        SCOPED_TRACE(c.value);
-        BootSequence::ResetForTesting();
-        BootSequence::SetEndListener([this](Outcome outcome) { outcomes.push_back(outcome); });
-        PackageHelper::ResetForTesting();
-        GameVersionHelper::ResetForTesting();
-        outcomes.clear();
-        // No shipped package and no server configuration: whatever the mode, the sequence ends
-        // in step 4 or 6, never at the hand-over.
-        fs::remove_all(Packaged() / "Main");
-        fs::remove(engine::Application::PersistentDataPath() / GameConfig::ConfigName);
-        Configure("PlayMode=" + c.value + "\nHostServerIP=http://127.0.0.1:" +
-                  std::to_string(testsupport::LocalHttpServer::UnusedPort()) + "/");
-        if (!Boot::Instance())
-            Start();
-        else
-            TaskExtensions::Forget(Boot::Instance()->OnStart());
-        PumpUntilEnded();
-        const auto config = Boot::Config();
-        ASSERT_NE(config, nullptr);
-        EXPECT_EQ(config->PlayMode, c.expected.value_or(PlayModeType::Offline));
-        if (box().IsOpen()) Tap("btn_cancel");
-        engine::Application::State().quitRequested = false;
-        env.Frames(3);
-    }
+struct PlayModeCase {
+    std::string name;
+    std::string value;
+    std::optional<PlayModeType> expected;  // none: the boot settings' own
+};
+
+class PlayModeOfTheConfigurationFile : public BootSequenceTest,
+                                       public ::testing::WithParamInterface<PlayModeCase> {};
+
+TEST_P(PlayModeOfTheConfigurationFile, ReplacesThatOfTheBootSettings) {
+    const PlayModeCase& c = GetParam();
+    // No shipped package and no server configuration: whatever the mode, the sequence ends in
+    // step 4 or 6, never at the hand-over.
+    fs::remove_all(Packaged() / "Main");
+    fs::remove(engine::Application::PersistentDataPath() / GameConfig::ConfigName);
+    Configure("PlayMode=" + c.value + "\nHostServerIP=http://127.0.0.1:" +
+              std::to_string(testsupport::LocalHttpServer::UnusedPort()) + "/");
+    Start();
+    PumpUntilEnded();
+    const auto config = Boot::Config();
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(config->PlayMode, c.expected.value_or(PlayModeType::Offline));
 }
+
+INSTANTIATE_TEST_SUITE_P(Values, PlayModeOfTheConfigurationFile,
+                         ::testing::Values(PlayModeCase{"Host", "2", PlayModeType::HostPlay},
+                                           PlayModeCase{"Padded", " 2 ", PlayModeType::HostPlay},
+                                           PlayModeCase{"NotANumber", "abc", std::nullopt},
+                                           PlayModeCase{"Unknown", "7",
+                                                        static_cast<PlayModeType>(7)}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(BootSequenceTest, MissingBootSettingsEndTheSequenceWithAnErrorLine) {
     fs::remove(env.Folder() / "resources" / "BootConfig.json");

@@ -13,6 +13,7 @@
 #include "foundation/event/EventMgr.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/StoredSettings.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -28,14 +29,6 @@ protected:
         SetCurrentBootConfig(nullptr);
     }
 
-    static engine::EngineOptions Options(const testsupport::TempFolder& folder) {
-        engine::EngineOptions o;
-        o.applicationFolder = folder / "app";
-        o.persistentDataFolder = folder / "data";
-        o.realtimeClock = [] { return 0.0; };
-        return o;
-    }
-
     // The value written to disk, as the next run would read it.
     int StoredOnDisk() {
         EXPECT_TRUE(engine::StoredSettings::Save());
@@ -44,7 +37,7 @@ protected:
     }
 
     testsupport::TempFolder folder;
-    engine::Engine engine{Options(folder)};
+    engine::Engine engine{testsupport::EngineOptionsIn(folder)};
     std::shared_ptr<BootConfig> config = std::make_shared<BootConfig>();
     int changes = 0;
 

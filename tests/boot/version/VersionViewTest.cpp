@@ -64,7 +64,6 @@ class VersionViewTest : public ::testing::Test {
 protected:
     VersionViewTest() : VersionViewTest(uitest::ResourcesFrom::SampleApp) {}
     explicit VersionViewTest(uitest::ResourcesFrom from) : env(from) {
-        EventTriggerListener::ResetClickGuard();
         env.MakeRoot();
         env.Frames(3);  // past the click guard's first window, and the root's first frame done
         SetLanguage(LanguageType::LT_English);
@@ -80,7 +79,6 @@ protected:
         VersionView::SetBootStarter(nullptr);
         SetCurrentBootConfig(nullptr);
         SetCurrentLanguageConfig(nullptr);
-        EventTriggerListener::ResetClickGuard();
     }
 
     static void SetLanguage(LanguageType language) {

@@ -37,17 +37,12 @@ using testsupport::Reply;
 class VersionGateTest : public ::testing::Test {
 protected:
     VersionGateTest() {
-        EventTriggerListener::ResetClickGuard();
         env.MakeRoot();
         env.Frames(3);
         config->LanguageType = LanguageType::LT_SimplifiedChinese;
         config->PlayMode = PlayModeType::HostPlay;
         SetCurrentBootConfig(config);
         boottest::UsePackagedLanguageTable();
-        ConfigHelper::Clear();
-        GameVersionHelper::ResetForTesting();
-        previousVersion = engine::Application::Version();
-        previousPlatform = engine::Application::Platform();
         engine::Application::SetVersion("1.1.1");
         ConfigHelper::SetValue("HostServerIP", server.Url("/"));
         AppHelper::SetRestart([this] {
@@ -57,13 +52,8 @@ protected:
     }
     ~VersionGateTest() override {
         AppHelper::SetRestart(nullptr);
-        GameVersionHelper::ResetForTesting();
-        ConfigHelper::Clear();
-        engine::Application::SetVersion(previousVersion);
-        engine::Application::SetPlatform(previousPlatform);
         SetCurrentBootConfig(nullptr);
         SetCurrentLanguageConfig(nullptr);
-        EventTriggerListener::ResetClickGuard();
     }
 
     static AlterView& box() { return AlterView::Instance(); }
@@ -115,8 +105,6 @@ protected:
     engine::InputDriver input;
     testsupport::LocalHttpServer server;
     std::shared_ptr<BootConfig> config = std::make_shared<BootConfig>();
-    std::string previousVersion;
-    engine::RuntimePlatform previousPlatform{};
     int restarts = 0;
 };
 

@@ -214,7 +214,7 @@ TEST(HttpPostShutdown, PendingPostEndsQuietlyWithTheEngine) {
     bool called = false;
     {
         testsupport::TempFolder folder;
-        engine::Engine engine{Options(folder)};
+        engine::Engine engine{testsupport::EngineOptionsIn(folder)};
         WebGameInitor::HttpPost(server.Url("/slow"), nullptr, nullptr,
                                 [&called](int, std::string) { called = true; });
         engine.Tick(1.0 / 60);

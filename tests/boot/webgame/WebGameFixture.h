@@ -13,6 +13,7 @@
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 
 // Reaches the private font load, which only the component itself starts.
@@ -22,29 +23,11 @@ struct WebGameInitorTestAccess {
 
 namespace webgame_test {
 
-// An engine in `folder` on the manual clock.
-inline engine::EngineOptions Options(const testsupport::TempFolder& folder) {
-    engine::EngineOptions o;
-    o.applicationFolder = folder.Path() / "app";
-    o.persistentDataFolder = folder.Path() / "data";
-    o.realtimeClock = [] { return 0.0; };
-    return o;
-}
-
-// An engine on the manual clock in a temporary folder, the logger on, the console recorded, and the
-// screen and the web helper's instance at their defaults before and after.
+// An engine on the manual clock in a temporary folder, the logger on and the console recorded.
 class WebGameFixture : public ::testing::Test {
 protected:
-    WebGameFixture() {
-        engine::Screen::Reset();
-        WebGameInitor::Instance.Reset();
-        Debuger::Initialize(true, 0, false);
-    }
-    ~WebGameFixture() override {
-        Debuger::Initialize(false, 0, false);
-        WebGameInitor::Instance.Reset();
-        engine::Screen::Reset();
-    }
+    WebGameFixture() { Debuger::Initialize(true, 0, false); }
+    ~WebGameFixture() override { Debuger::Initialize(false, 0, false); }
 
     void Frame() { engine.Tick(1.0 / 60); }
 
@@ -66,7 +49,7 @@ protected:
 
     engine::ScopedConsoleCapture capture;
     testsupport::TempFolder folder;
-    engine::Engine engine{Options(folder)};
+    engine::Engine engine{testsupport::EngineOptionsIn(folder)};
 };
 
 }  // namespace webgame_test

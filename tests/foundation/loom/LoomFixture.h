@@ -11,6 +11,7 @@
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 
 namespace loom_test {
@@ -24,14 +25,6 @@ constexpr double kStep = 1.0 / 16;
 class LoomFixture : public ::testing::Test {
 protected:
     ~LoomFixture() override { Loom::maxThreads = 16; }
-
-    static engine::EngineOptions Options(const testsupport::TempFolder& folder) {
-        engine::EngineOptions o;
-        o.applicationFolder = folder.Path() / "app";
-        o.persistentDataFolder = folder.Path() / "data";
-        o.realtimeClock = [] { return 0.0; };
-        return o;
-    }
 
     void Frame(double dt = 0.0) { engine.Tick(dt); }
 
@@ -52,7 +45,7 @@ protected:
     engine::ScopedConsoleCapture capture;
     testsupport::TempFolder folder;
     std::vector<std::string> log;  // outlives the engine: actions may still run while it goes
-    engine::Engine engine{Options(folder)};
+    engine::Engine engine{testsupport::EngineOptionsIn(folder)};
 };
 
 }  // namespace loom_test

@@ -16,6 +16,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "tests/foundation/loom/LoomFixture.h"
+#include "tests/support/EngineOptions.h"
 
 namespace {
 
@@ -117,10 +118,7 @@ TEST(LoomAcrossEngines, EachEngineGetsItsOwnInstance) {
     engine::ScopedConsoleCapture capture;
     for (int round = 0; round < 2; ++round) {
         testsupport::TempFolder folder;
-        engine::EngineOptions o;
-        o.applicationFolder = folder.Path() / "app";
-        o.persistentDataFolder = folder.Path() / "data";
-        engine::Engine e(o);
+        engine::Engine e(testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock));
         Loom* loom = Loom::Current();
         ASSERT_NE(loom, nullptr) << "round " << round;
         bool ran = false;

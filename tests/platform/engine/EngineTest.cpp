@@ -69,7 +69,7 @@ TEST(EngineClock, RealtimeReadsTheSuppliedClock) {
     ScopedConsoleCapture capture;
     TempFolder folder;
     double now = 100.0;
-    EngineOptions options = testing::OptionsIn(folder);
+    EngineOptions options = testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock);
     options.realtimeClock = [&] { return now; };
     Engine e(options);
     now = 102.5;
@@ -80,9 +80,10 @@ TEST(EngineClock, OnlyOneEngineRunsAtATime) {
     ScopedConsoleCapture capture;
     TempFolder folder;
     {
-        Engine first(testing::OptionsIn(folder));
+        Engine first(testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock));
         EXPECT_EQ(Engine::Current(), &first);
-        EXPECT_THROW(Engine second(testing::OptionsIn(folder)), Exception);
+        EXPECT_THROW(Engine second(testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock)),
+                     Exception);
         EXPECT_EQ(Engine::Current(), &first);
     }
     EXPECT_EQ(Engine::Current(), nullptr);
@@ -159,7 +160,7 @@ TEST(EngineShutdown, DestroysEverythingWithCallbacks) {
     Log log;
     Ref<SceneObject> ref;
     {
-        Engine e(testing::OptionsIn(folder));
+        Engine e(testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock));
         SceneObject& obj = SceneObject::Create("obj");
         obj.AddComponent<Recorder>(&log, "a");
         ref = obj;
@@ -257,9 +258,7 @@ public:
 
 class TypeRegistryTest : public EngineTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(TypeRegistry::Instance().Register<Spinner>("Spinner"));
-    }
+    void SetUp() override { ASSERT_TRUE(TypeRegistry::Instance().Register<Spinner>("Spinner")); }
     void TearDown() override { TypeRegistry::Instance().Unregister("Spinner"); }
 };
 

@@ -11,18 +11,12 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 
 namespace engine::testing {
 
 using TempFolder = testsupport::TempFolder;
-
-inline EngineOptions OptionsIn(const TempFolder& folder) {
-    EngineOptions o;
-    o.applicationFolder = folder.Path() / "app";
-    o.persistentDataFolder = folder.Path() / "data";
-    return o;
-}
 
 // An engine per test, with the console captured and files in a temp folder.
 class EngineTest : public ::testing::Test {
@@ -31,7 +25,7 @@ protected:
     TempFolder folder;
     // Before the engine: objects still alive at the end of a test log their destruction into it.
     std::vector<std::string> log;
-    Engine engine{OptionsIn(folder)};
+    Engine engine{testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock)};
 
     std::vector<std::string> Errors() const { return capture.Sink().Messages(LogKind::Error); }
 };

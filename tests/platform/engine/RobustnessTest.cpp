@@ -24,7 +24,6 @@ namespace engine {
 namespace {
 
 using testing::EngineTest;
-using testing::OptionsIn;
 using testing::Recorder;
 using testing::TempFolder;
 using Lines = std::vector<std::string>;
@@ -213,7 +212,7 @@ TEST(EngineShutdownWithPendingWork, FreesSuspendedTasksAndDropsPostedWork) {
     tasks::CompletionSource<int> source;
     std::optional<tasks::Task<int>> sourceWaiter;
     {
-        Engine engine(OptionsIn(folder));
+        Engine engine(testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock));
         std::vector<tasks::Task<void>> owned;
         owned.push_back(WaitFrames(100));
         owned.push_back(WaitSeconds(100.0, tasks::TimeKind::Scaled));
@@ -254,7 +253,7 @@ TEST(EngineShutdownWithPendingWork, WorkersCompletingDuringTeardownNeverRunOffTh
         std::vector<std::thread> workers;
         std::atomic<bool> go{false};
         {
-            Engine engine(OptionsIn(folder));
+            Engine engine(testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock));
             std::vector<tasks::Task<int>> waiting;
             for (auto& s : sources) waiting.push_back(WaitSource(s.GetTask(), offMain));
             for (auto& s : sources)

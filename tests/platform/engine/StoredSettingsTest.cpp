@@ -150,13 +150,13 @@ TEST(StoredSettingsFacade, UsesTheEnginesFolderAndIsSavedAtShutdown) {
     ScopedConsoleCapture capture;
     TempFolder folder;
     {
-        Engine e(testing::OptionsIn(folder));
+        Engine e(testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock));
         StoredSettings::SetInt("LanguageType", 1);
         EXPECT_TRUE(StoredSettings::HasKey("LanguageType"));
     }
     const auto file = folder.Path() / "data" / kStoredSettingsFileName;
     ASSERT_TRUE(std::filesystem::exists(file));
-    Engine e(testing::OptionsIn(folder));
+    Engine e(testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock));
     EXPECT_EQ(StoredSettings::GetInt("LanguageType"), 1);
     StoredSettings::DeleteAll();
     EXPECT_TRUE(StoredSettings::Save());

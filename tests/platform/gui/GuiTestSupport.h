@@ -15,6 +15,7 @@
 #include "platform/gui/GuiContext.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 
 namespace engine::guitest {
@@ -34,22 +35,11 @@ protected:
 // console; the user's hand is Click / Type on controls found in the last drawn frame.
 class GuiTest : public ::testing::Test {
 protected:
-    GuiTest() { Screen::Reset(); }
-    ~GuiTest() override { Screen::Reset(); }
-
     ScopedConsoleCapture capture;
     testsupport::TempFolder folder;
     double clock = 0.0;  // the engine's real-time clock, advanced by Frame
-    Engine engine{Options(folder, &clock)};
+    Engine engine{testsupport::EngineOptionsIn(folder, testsupport::ClockAt(&clock))};
     InputDriver input;
-
-    static EngineOptions Options(const testsupport::TempFolder& folder, const double* clock) {
-        EngineOptions o;
-        o.applicationFolder = folder.Path() / "app";
-        o.persistentDataFolder = folder.Path() / "data";
-        o.realtimeClock = [clock] { return *clock; };
-        return o;
-    }
 
     void Frame(double dt = 1.0 / 60) {
         clock += dt;

@@ -16,6 +16,7 @@
 #include "platform/resources/Instantiate.h"
 #include "platform/resources/ViewTemplate.h"
 #include "tests/platform/hotupdate/ModuleBytes.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 
 // Every test loads its modules under names of its own: loaded modules and their types stay for the
@@ -30,12 +31,7 @@ class CodeLoaderTest : public ::testing::Test {
 protected:
     engine::ScopedConsoleCapture capture;
     testsupport::TempFolder folder;
-    engine::Engine engine{[this] {
-        engine::EngineOptions o;
-        o.applicationFolder = folder.Path() / "app";
-        o.persistentDataFolder = folder.Path() / "data";
-        return o;
-    }()};
+    engine::Engine engine{testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock)};
 
     // The fault of the refused load, or a failure when it loaded.
     static ModuleLoadFault RefusalOf(const std::string& name,

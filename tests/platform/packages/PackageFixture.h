@@ -19,6 +19,7 @@
 #include "platform/packages/format/Digest.h"
 #include "platform/packages/format/ManifestJson.h"
 #include "platform/packages/format/Signature.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempFolder.h"
 
@@ -165,13 +166,6 @@ public:
 // initialised, and a signing key pair.
 class PackageFixture : public ::testing::Test {
 protected:
-    static engine::EngineOptions Options(const testsupport::TempFolder& folder) {
-        engine::EngineOptions o;
-        o.applicationFolder = folder.Path() / "app";
-        o.persistentDataFolder = folder.Path() / "data";
-        return o;
-    }
-
     PackageFixture() {
         std::filesystem::create_directories(Packaged());
         manager().Initialize();
@@ -266,7 +260,7 @@ protected:
 
     engine::ScopedConsoleCapture capture;
     testsupport::TempFolder folder;
-    engine::Engine engine{Options(folder)};
+    engine::Engine engine{testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock)};
     packages::KeyPair keys = packages::GenerateKeyPair();
 };
 

@@ -13,6 +13,7 @@
 #include "platform/resources/Instantiate.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/ViewTemplate.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 
 namespace restest {
@@ -110,13 +111,6 @@ protected:
         CallbackLog().clear();
     }
 
-    static EngineOptions Options(const testsupport::TempFolder& folder) {
-        EngineOptions o;
-        o.applicationFolder = folder / "app";
-        o.persistentDataFolder = folder / "data";
-        return o;
-    }
-
     // Writes a file below the resources folder.
     void Put(const std::string& relative, const std::string& content) const {
         testsupport::WriteFile(folder / "app" / "resources" / relative, content);
@@ -128,7 +122,7 @@ protected:
 
     ScopedConsoleCapture capture;
     testsupport::TempFolder folder;
-    Engine engine{Options(folder)};
+    Engine engine{testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock)};
 };
 
 // The first 24 bytes of a PNG file are all that is read of it.

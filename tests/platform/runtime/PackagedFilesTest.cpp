@@ -8,17 +8,14 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/runtime/PackagedFiles.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
 TEST(PackagedFilesAccess, ReadsOnlyInsideThePackagedFolder) {
     testsupport::TempFolder folder;
-    engine::EngineOptions options;
-    options.applicationFolder = folder / "app";
-    options.persistentDataFolder = folder / "data";
-    options.realtimeClock = [] { return 0.0; };
-    engine::Engine running(options);
+    engine::Engine running(testsupport::EngineOptionsIn(folder));
     std::filesystem::create_directories(folder / "app" / "packaged" / "sub");
     testsupport::WriteFile(folder / "app" / "packaged" / "GameConfig.ini", "PlayMode=1\n");
     testsupport::WriteFile(folder / "app" / "packaged" / "sub" / "a.txt", "A");

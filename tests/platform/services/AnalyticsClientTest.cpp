@@ -6,7 +6,9 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Console.h"
+#include "platform/engine/Engine.h"
 #include "platform/services/AnalyticsClient.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -97,12 +99,11 @@ TEST(CurrentAnalyticsClient, ScopedClientIsCurrentThenThePreviousReturns) {
 
 TEST(CurrentAnalyticsClient, DefaultWritesJsonLinesInThePersistentDataFolder) {
     testsupport::TempFolder folder;
-    auto& state = engine::Application::State();
-    const auto saved = state.persistentDataFolder;
-    state.persistentDataFolder = folder / "persistent";
+    engine::EngineOptions options = testsupport::EngineOptionsIn(folder);
+    options.persistentDataFolder = folder / "persistent";
+    engine::Engine running(options);
     services::CurrentAnalyticsClient()->LogEvent("event_app_launch");
     services::CurrentAnalyticsClient()->SetUserId("42");
-    state.persistentDataFolder = saved;
     EXPECT_EQ(ReadLines(folder / "persistent" / "analytics.jsonl"),
               (std::vector<nlohmann::json>{{{"call", "event"}, {"name", "event_app_launch"}},
                                            {{"call", "user_id"}, {"value", "42"}}}));
@@ -124,14 +125,12 @@ TEST(CurrentAnalyticsClient, AClientInUseOutlivesItsReplacement) {
         (std::vector<RecordingAnalyticsClient::Call>{{Kind::Event, "after replacement", "", {}}}));
 
     testsupport::TempFolder folder;
-    auto& state = engine::Application::State();
-    const auto saved = state.persistentDataFolder;
-    state.persistentDataFolder = folder / "first";
+    engine::Engine running(testsupport::EngineOptionsIn(folder));
+    running.App().persistentDataFolder = folder / "first";
     auto first = services::CurrentAnalyticsClient();
-    state.persistentDataFolder = folder / "second";
+    running.App().persistentDataFolder = folder / "second";
     services::CurrentAnalyticsClient()->LogEvent("second");
     first->LogEvent("first");
-    state.persistentDataFolder = saved;
     EXPECT_EQ(ReadLines(folder / "first" / "analytics.jsonl"),
               (std::vector<nlohmann::json>{{{"call", "event"}, {"name", "first"}}}));
     EXPECT_EQ(ReadLines(folder / "second" / "analytics.jsonl"),

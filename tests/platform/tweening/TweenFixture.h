@@ -10,6 +10,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/tweening/Tweens.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 
 namespace tweentest {
@@ -17,16 +18,9 @@ namespace tweentest {
 // An engine per test driven by a manual clock, with the console captured.
 class TweenTest : public ::testing::Test {
 protected:
-    static engine::EngineOptions Options(const testsupport::TempFolder& folder) {
-        engine::EngineOptions o;
-        o.applicationFolder = folder / "app";
-        o.persistentDataFolder = folder / "data";
-        return o;
-    }
-
     engine::ScopedConsoleCapture capture;
     testsupport::TempFolder folder;
-    engine::Engine engine{Options(folder)};
+    engine::Engine engine{testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock)};
 
     // Frames of `step` seconds of unscaled time each.
     void Frames(int count, double step = 0.1) {

@@ -16,28 +16,18 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 
 namespace engine::uitest {
 
-inline EngineOptions OptionsIn(const testsupport::TempFolder& folder) {
-    EngineOptions o;
-    o.applicationFolder = folder.Path() / "app";
-    o.persistentDataFolder = folder.Path() / "data";
-    o.realtimeClock = [] { return 0.0; };
-    return o;
-}
-
 // An engine on the manual clock, the default screen, a fresh input driver and a captured console.
 class UiTest : public ::testing::Test {
 protected:
-    UiTest() { Screen::Reset(); }
-    ~UiTest() override { Screen::Reset(); }
-
     ScopedConsoleCapture capture;
     testsupport::TempFolder folder;
     std::vector<std::string> log;  // before the engine: handlers still log while it tears down
-    Engine engine{OptionsIn(folder)};
+    Engine engine{testsupport::EngineOptionsIn(folder)};
     InputDriver input;
 
     void Frame(double dt = 1.0 / 60) { engine.Tick(dt); }

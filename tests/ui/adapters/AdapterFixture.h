@@ -8,25 +8,15 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 
 namespace adapters_test {
 
-// An engine on the manual clock in a temporary folder, a captured console, and the screen at its
-// defaults before and after.
+// An engine on the manual clock in a temporary folder (its screen at the defaults) and a captured
+// console.
 class AdapterFixture : public ::testing::Test {
 protected:
-    AdapterFixture() { engine::Screen::Reset(); }
-    ~AdapterFixture() override { engine::Screen::Reset(); }
-
-    static engine::EngineOptions Options(const testsupport::TempFolder& folder) {
-        engine::EngineOptions o;
-        o.applicationFolder = folder.Path() / "app";
-        o.persistentDataFolder = folder.Path() / "data";
-        o.realtimeClock = [] { return 0.0; };
-        return o;
-    }
-
     void Frame() { engine.Tick(1.0 / 60); }
 
     // A screen-space root canvas, sized to the screen by the engine.
@@ -44,7 +34,7 @@ protected:
 
     engine::ScopedConsoleCapture capture;
     testsupport::TempFolder folder;
-    engine::Engine engine{Options(folder)};
+    engine::Engine engine{testsupport::EngineOptionsIn(folder)};
 };
 
 }  // namespace adapters_test

@@ -19,12 +19,10 @@ namespace {
 class AlterViewTest : public ::testing::Test {
 protected:
     AlterViewTest() {
-        EventTriggerListener::ResetClickGuard();
         env.MakeRoot();
         // Past the shared click guard's first window, and the root's first frame done.
         env.Frames(3);
     }
-    ~AlterViewTest() override { EventTriggerListener::ResetClickGuard(); }
 
     static AlterView& box() { return AlterView::Instance(); }
 

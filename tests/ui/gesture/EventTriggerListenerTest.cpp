@@ -7,6 +7,7 @@
 
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneObject.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/ui/support/UiPartsFixture.h"
 #include "ui/gesture/EventTriggerListener.h"
 
@@ -468,11 +469,7 @@ TEST_F(HandleListTest, ChangesDuringAnInvocationApplyToTheNextOne) {
 
 TEST_F(HandleListTest, HandlerOfADestroyedComponentIsPassedOver) {
     testsupport::TempFolder folder;
-    engine::EngineOptions o;
-    o.applicationFolder = folder.Path();
-    o.persistentDataFolder = folder.Path() / "data";
-    o.realtimeClock = [] { return 0.0; };
-    engine::Engine engine(o);
+    engine::Engine engine(testsupport::EngineOptionsIn(folder));
     struct Clicker : engine::Component {
         int clicks = 0;
         void OnClick(SceneObject*, PointerEventData*) { ++clicks; }

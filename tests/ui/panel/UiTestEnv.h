@@ -23,6 +23,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 #include "ui/alter/AlterView.h"
 #include "ui/panel/APanelBase.h"
@@ -32,17 +33,6 @@
 namespace uitest {
 
 inline constexpr double kFrame = 0.1;  // a step the toast timings divide into exactly
-
-// The process-wide panels outlive every engine: put back what a test may have left on them.
-inline void ResetBuiltInPanel(APanelBase& panel) {
-    panel.OnOpenEvent.Clear();
-    panel.OnCloseEvent.Clear();
-    panel.m_IsKeepOpen = false;
-    panel.m_IsAlwaysOpen = false;
-    panel.m_viewObj.Reset();
-    panel.Trans.Reset();
-    panel._srcLocalPos = {};
-}
 
 // Where the engine reads its built-in resources from.
 enum class ResourcesFrom {
@@ -57,24 +47,14 @@ public:
         if (from == ResourcesFrom::Copy)
             std::filesystem::copy(sample / "resources", folder_ / "resources",
                                   std::filesystem::copy_options::recursive);
-        engine::Screen::Reset();
-        UIMgr::ResetInstance();
-        ResetBuiltInPanel(AlterView::Instance());
-        AlterView::Instance().onComplete = nullptr;
-        ResetAddedBuiltInPanels();
-        engine::EngineOptions options;
+        engine::EngineOptions options =
+            testsupport::EngineOptionsIn(folder_, testsupport::ClockAt(&realtime_));
         options.applicationFolder = from == ResourcesFrom::Copy ? folder_.Path() : sample;
-        options.persistentDataFolder = folder_ / "data";
-        options.realtimeClock = [this] { return realtime_; };
         engine_ = std::make_unique<engine::Engine>(options);
     }
-    ~UiTestEnv() {
-        engine_.reset();
-        UIMgr::ResetInstance();
-        ResetBuiltInPanel(AlterView::Instance());
-        AlterView::Instance().onComplete = nullptr;
-        ResetAddedBuiltInPanels();
-    }
+    // The engine goes first: its end drops the panel registry and the panels with it
+    // (engine::SingletonResets), while the console is still captured.
+    ~UiTestEnv() { engine_.reset(); }
 
     engine::Engine& Engine() { return *engine_; }
     engine::RecordingSink& Console() { return capture_.Sink(); }
@@ -127,11 +107,6 @@ public:
     }
 
 private:
-    // The panels modules above the UI add to every registry (the version screen, when linked).
-    static void ResetAddedBuiltInPanels() {
-        for (const auto& [name, panel] : UIMgr::AddedBuiltInPanels()) ResetBuiltInPanel(panel());
-    }
-
     engine::ScopedConsoleCapture capture_;
     testsupport::TempFolder folder_;
     double realtime_ = 0.0;

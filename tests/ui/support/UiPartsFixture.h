@@ -12,6 +12,7 @@
 #include "platform/engine/Time.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 #include "ui/gesture/EventTriggerListener.h"
 
@@ -21,23 +22,6 @@ namespace uiparts_test {
 // captured console and the shared click guard as at process start.
 class EngineFixture : public ::testing::Test {
 protected:
-    EngineFixture() {
-        engine::Screen::Reset();
-        EventTriggerListener::ResetClickGuard();
-    }
-    ~EngineFixture() override {
-        engine::Screen::Reset();
-        EventTriggerListener::ResetClickGuard();
-    }
-
-    static engine::EngineOptions Options(const testsupport::TempFolder& folder) {
-        engine::EngineOptions o;
-        o.applicationFolder = folder.Path() / "app";
-        o.persistentDataFolder = folder.Path() / "data";
-        o.realtimeClock = [] { return 0.0; };
-        return o;
-    }
-
     void Frame(double dt) { engine.Tick(dt); }
 
     std::vector<std::string> ConsoleLines(engine::LogKind kind) const {
@@ -47,7 +31,7 @@ protected:
     engine::ScopedConsoleCapture capture;
     testsupport::TempFolder folder;
     std::vector<std::string> log;  // outlives the engine: handlers may write while it tears down
-    engine::Engine engine{Options(folder)};
+    engine::Engine engine{testsupport::EngineOptionsIn(folder)};
     engine::InputDriver input;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 
 namespace widgets_test {
@@ -23,21 +24,10 @@ namespace widgets_test {
 // Steps of 1/20 s keep frame sums well clear of the half-second edges the cases test.
 constexpr double kStep = 0.05;
 
-// An engine on the manual clock in a temporary application folder, a fresh input driver, a
-// captured console, and the screen at its defaults (1280 x 720) before and after.
+// An engine on the manual clock in a temporary application folder (its screen at the defaults,
+// 1280 x 720), a fresh input driver and a captured console.
 class WidgetFixture : public ::testing::Test {
 protected:
-    WidgetFixture() { engine::Screen::Reset(); }
-    ~WidgetFixture() override { engine::Screen::Reset(); }
-
-    static engine::EngineOptions Options(const testsupport::TempFolder& folder) {
-        engine::EngineOptions o;
-        o.applicationFolder = folder.Path() / "app";
-        o.persistentDataFolder = folder.Path() / "data";
-        o.realtimeClock = [] { return 0.0; };
-        return o;
-    }
-
     void Frame(double dt = kStep) { engine.Tick(dt); }
     void Frames(double seconds, double dt = kStep) {
         const int count = static_cast<int>(std::lround(seconds / dt));
@@ -69,7 +59,7 @@ protected:
 
     engine::ScopedConsoleCapture capture;
     testsupport::TempFolder folder;
-    engine::Engine engine{Options(folder)};
+    engine::Engine engine{testsupport::EngineOptionsIn(folder)};
     engine::InputDriver input;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Exceptions.h"
 #include "platform/resources/Resources.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/HostileJson.h"
 #include "tests/support/TempFolder.h"
 
@@ -26,26 +27,10 @@ const char* const kManifest = R"({"BuildinFiles": [
     {"PackageName": "Main", "FileName": "", "FileCRC32": ""}
 ]})";
 
-// An engine over a temporary application folder; the table forgotten and the switch off before
-// and after each test.
+// An engine over a temporary application folder (the table not read yet and the switch off, as
+// every engine's end leaves them).
 class BuiltinFileTable : public ::testing::Test {
 protected:
-    BuiltinFileTable() { Reset(); }
-    ~BuiltinFileTable() override {
-        Reset();
-        engine::Resources::UnloadAll();
-    }
-
-    static void Reset() {
-        BuiltinFileHelper::Clear();
-        GameQueryServices::CompareFileCRC = false;
-    }
-    static engine::EngineOptions Options(const testsupport::TempFolder& folder) {
-        engine::EngineOptions options;
-        options.applicationFolder = folder / "app";
-        options.persistentDataFolder = folder / "data";
-        return options;
-    }
     void PutManifest(const std::string& json) const {
         testsupport::WriteFile(folder / "app" / "resources" / "BuildinFileManifest.json", json);
     }
@@ -56,7 +41,7 @@ protected:
 
     engine::ScopedConsoleCapture capture;
     testsupport::TempFolder folder;
-    engine::Engine engine{Options(folder)};
+    engine::Engine engine{testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock)};
 };
 
 struct QueryCase {

@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/packages/download/BatchDownload.h"
 #include "tests/platform/packages/download/PackageHost.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 
 namespace packages::testing {
@@ -31,10 +32,7 @@ TEST(DownloadEngineEndTest, EndingTheEngineStopsTheBatchWithoutCallbacks) {
     callbacks.onOver = [&](bool) { ++calls; };
     batch.SetCallbacks(std::move(callbacks));
     {
-        engine::EngineOptions options;
-        options.applicationFolder = temp / "app";
-        options.persistentDataFolder = temp / "data";
-        engine::Engine engine(options);
+        engine::Engine engine(testsupport::EngineOptionsIn(temp, testsupport::kSteadyClock));
         batch.Begin();
         for (int i = 0; i < 100 && host.BodyBytesSent() < (512 << 10); ++i) {
             engine.Tick(1.0 / 60);
