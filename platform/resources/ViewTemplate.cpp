@@ -22,7 +22,7 @@ struct TemplateError {
 }
 
 std::string Quote(std::string_view s) {
-    return "'" + std::string(s) + "'";
+    return std::string("'").append(s) + "'";
 }
 
 // Field values stay JSON until they are applied; here they are only put in their type's order.

@@ -14,7 +14,7 @@
 namespace {
 
 std::string Quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
+    return std::string("'").append(path.string()) + "'";
 }
 
 class InstalledPrefix : public ::testing::Test {
