@@ -9,6 +9,7 @@
 #include "platform/resources/FieldRegistry.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/TreeResolver.h"
+#include "platform/resources/ViewNode.h"
 
 namespace engine {
 
