@@ -70,6 +70,11 @@ function(gc_test name)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gmock GTest::gtest_main)
   target_compile_options(${name} PRIVATE ${GC_WARNINGS})
+  # A test program compiles its files in batches of four (a unity build): most of the time of a test
+  # file goes to the headers and the test library's templates it shares with its neighbours. A file
+  # that must stay a translation unit of its own (or reuses a neighbour's helper names) sets
+  # SKIP_UNITY_BUILD_INCLUSION.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120)
 endfunction()

@@ -41,7 +41,7 @@ std::string_view KindName(engine::LogKind kind) {
 }
 
 std::string CountText(int count) {
-    return "[" + std::to_string(count) + "]";
+    return std::string("[").append(std::to_string(count)) + "]";
 }
 
 }  // namespace

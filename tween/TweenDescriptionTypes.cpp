@@ -7,39 +7,11 @@
 #include <typeindex>
 #include <utility>
 
-#include "platform/resources/Fields.h"
-#include "tween/TweenDescriptions.h"
+#include "tween/detail/DescriptionKinds.h"
 
 namespace {
 
-using nlohmann::json;
-
-// One stored field of a description kind.
-struct DescriptionField {
-    std::string name;
-    std::function<void(BaseTween&, const json&, engine::ResolveContext&)> set;
-    std::function<json(const BaseTween&, engine::WriteContext&)> get;
-};
-
-struct Kind {
-    std::string name;
-    std::function<std::shared_ptr<BaseTween>()> make;
-    std::vector<DescriptionField> fields;  // BaseTween's first, in their declared order
-};
-
-// An enumeration stored by integer value. Values outside the known range are refused, so that a
-// typing slip in a template fails the load instead of animating in some undefined way.
-template <class E, int Max>
-struct EnumCodec {
-    static E Read(const json& v, engine::ResolveContext& ctx) {
-        const int value = engine::FieldCodec<int>::Read(v, ctx);
-        if (value < 0 || value > Max)
-            throw engine::FieldValueError("expected a whole number from 0 to " +
-                                          std::to_string(Max) + ", got " + v.dump());
-        return static_cast<E>(value);
-    }
-    static json Write(E v, engine::WriteContext&) { return static_cast<int>(v); }
-};
+using namespace tweendetail;
 
 // A text that may also be null (stored as the empty text, which selects nothing either).
 struct OptionalTextCodec {
@@ -104,27 +76,9 @@ struct CurveCodec {
     }
 };
 
-template <class T>
-T& As(BaseTween& d) {
-    return static_cast<T&>(d);  // the table only applies a kind's fields to that kind
-}
-template <class T>
-const T& As(const BaseTween& d) {
-    return static_cast<const T&>(d);
-}
+}  // namespace
 
-template <class T, class V, class Codec = engine::FieldCodec<V>>
-DescriptionField Member(std::string name, V T::*member) {
-    return DescriptionField{std::move(name),
-                            [member](BaseTween& d, const json& v, engine::ResolveContext& ctx) {
-                                As<T>(d).*member = Codec::Read(v, ctx);
-                            },
-                            [member](const BaseTween& d, engine::WriteContext& ctx) -> json {
-                                return Codec::Write(As<T>(d).*member, ctx);
-                            }};
-}
-
-std::vector<DescriptionField> BaseFields() {
+std::vector<DescriptionField> tweendetail::BaseFields() {
     using B = BaseTween;
     return {
         Member<B, std::string, OptionalTextCodec>("m_Id", &B::m_Id),
@@ -143,35 +97,7 @@ std::vector<DescriptionField> BaseFields() {
     };
 }
 
-using Table = std::vector<Kind>;
-
-template <class T>
-void Add(Table& table, std::string name, std::vector<DescriptionField> own) {
-    std::vector<DescriptionField> fields = BaseFields();
-    for (DescriptionField& f : own) fields.push_back(std::move(f));
-    table.push_back(Kind{std::move(name), [] { return std::make_shared<T>(); }, std::move(fields)});
-}
-
-// A kind with a target, the rotate mode for rotations, then m_From and m_To.
-template <class T, class Target>
-void AddKind(Table& table, std::string name, std::string targetName,
-             engine::Ref<Target> T::*target) {
-    std::vector<DescriptionField> own{Member<T>(std::move(targetName), target)};
-    if constexpr (requires { &T::m_RotateMode; })
-        own.push_back(Member<T, tweening::RotateMode, EnumCodec<tweening::RotateMode, 3>>(
-            "m_RotateMode", &T::m_RotateMode));
-    own.push_back(Member<T>("m_From", &T::m_From));
-    own.push_back(Member<T>("m_To", &T::m_To));
-    Add<T>(table, std::move(name), std::move(own));
-}
-
-template <class T>
-void AddShake(Table& table, std::string name) {
-    Add<T>(table, std::move(name),
-           {Member<T>("m_Transform", &T::m_Transform), Member<T>("m_Strength", &T::m_Strength),
-            Member<T>("m_Vibrota", &T::m_Vibrota), Member<T>("m_Randomness", &T::m_Randomness),
-            Member<T>("m_FadeOut", &T::m_FadeOut)});
-}
+namespace {
 
 struct Registry {
     Table kinds;
@@ -182,69 +108,11 @@ struct Registry {
 Registry BuildRegistry() {
     Registry r;
     Table& table = r.kinds;
-    AddKind<TweenAlpha>(table, "TweenAlpha", "m_Graphic", &TweenAlpha::m_Graphic);
-    AddKind<TweenCorlor>(table, "TweenCorlor", "m_Graphic", &TweenCorlor::m_Graphic);
-    AddKind<TweenCanvasGroup>(table, "TweenCanvasGroup", "m_CanvasGroup",
-                              &TweenCanvasGroup::m_CanvasGroup);
-    AddKind<TweenAnchoredPos>(table, "TweenAnchoredPos", "m_RectTransform",
-                              &TweenAnchoredPos::m_RectTransform);
-    AddKind<TweenAnchoredPosX>(table, "TweenAnchoredPosX", "m_RectTransform",
-                               &TweenAnchoredPosX::m_RectTransform);
-    AddKind<TweenAnchoredPosY>(table, "TweenAnchoredPosY", "m_RectTransform",
-                               &TweenAnchoredPosY::m_RectTransform);
-    AddKind<TweenSizeDelta>(table, "TweenSizeDelta", "m_RectTransform",
-                            &TweenSizeDelta::m_RectTransform);
-    AddKind<TweenSizeDeltaX>(table, "TweenSizeDeltaX", "m_RectTransform",
-                             &TweenSizeDeltaX::m_RectTransform);
-    AddKind<TweenSizeDeltaY>(table, "TweenSizeDeltaY", "m_RectTransform",
-                             &TweenSizeDeltaY::m_RectTransform);
-    AddKind<TweenMove>(table, "TweenMove", "m_Transfrom", &TweenMove::m_Transfrom);
-    AddKind<TweenMoveX>(table, "TweenMoveX", "m_Transfrom", &TweenMoveX::m_Transfrom);
-    AddKind<TweenMoveY>(table, "TweenMoveY", "m_Transfrom", &TweenMoveY::m_Transfrom);
-    AddKind<TweenMoveZ>(table, "TweenMoveZ", "m_Transfrom", &TweenMoveZ::m_Transfrom);
-    AddKind<TweenMoveXY>(table, "TweenMoveXY", "m_Transfrom", &TweenMoveXY::m_Transfrom);
-    AddKind<TweenMoveXZ>(table, "TweenMoveXZ", "m_Transfrom", &TweenMoveXZ::m_Transfrom);
-    AddKind<TweenMoveYZ>(table, "TweenMoveYZ", "m_Transfrom", &TweenMoveYZ::m_Transfrom);
-    AddKind<TweenLocalMove>(table, "TweenLocalMove", "m_Transfrom", &TweenLocalMove::m_Transfrom);
-    AddKind<TweenLocalMoveX>(table, "TweenLocalMoveX", "m_Transfrom",
-                             &TweenLocalMoveX::m_Transfrom);
-    AddKind<TweenLocalMoveY>(table, "TweenLocalMoveY", "m_Transfrom",
-                             &TweenLocalMoveY::m_Transfrom);
-    AddKind<TweenLocalMoveZ>(table, "TweenLocalMoveZ", "m_Transfrom",
-                             &TweenLocalMoveZ::m_Transfrom);
-    AddKind<TweenLocalMoveXY>(table, "TweenLocalMoveXY", "m_Transfrom",
-                              &TweenLocalMoveXY::m_Transfrom);
-    AddKind<TweenLocalMoveXZ>(table, "TweenLocalMoveXZ", "m_Transfrom",
-                              &TweenLocalMoveXZ::m_Transfrom);
-    AddKind<TweenLocalMoveYZ>(table, "TweenLocalMoveYZ", "m_Transfrom",
-                              &TweenLocalMoveYZ::m_Transfrom);
-    AddKind<TweenRotation>(table, "TweenRotation", "m_Transfrom", &TweenRotation::m_Transfrom);
-    AddKind<TweenRotationX>(table, "TweenRotationX", "m_Transfrom", &TweenRotationX::m_Transfrom);
-    AddKind<TweenRotationY>(table, "TweenRotationY", "m_Transfrom", &TweenRotationY::m_Transfrom);
-    AddKind<TweenRotationZ>(table, "TweenRotationZ", "m_Transfrom", &TweenRotationZ::m_Transfrom);
-    AddKind<TweenRotationXY>(table, "TweenRotationXY", "m_Transfrom",
-                             &TweenRotationXY::m_Transfrom);
-    AddKind<TweenRotationXZ>(table, "TweenRotationXZ", "m_Transfrom",
-                             &TweenRotationXZ::m_Transfrom);
-    AddKind<TweenRotationYZ>(table, "TweenRotationYZ", "m_Transfrom",
-                             &TweenRotationYZ::m_Transfrom);
-    AddKind<TweenLocalScale>(table, "TweenLocalScale", "m_Transfrom",
-                             &TweenLocalScale::m_Transfrom);
-    AddKind<TweenLocalScaleX>(table, "TweenLocalScaleX", "m_Transfrom",
-                              &TweenLocalScaleX::m_Transfrom);
-    AddKind<TweenLocalScaleY>(table, "TweenLocalScaleY", "m_Transfrom",
-                              &TweenLocalScaleY::m_Transfrom);
-    AddKind<TweenLocalScaleZ>(table, "TweenLocalScaleZ", "m_Transfrom",
-                              &TweenLocalScaleZ::m_Transfrom);
-    AddKind<TweenLocalScaleXY>(table, "TweenLocalScaleXY", "m_Transfrom",
-                               &TweenLocalScaleXY::m_Transfrom);
-    AddKind<TweenLocalScaleXZ>(table, "TweenLocalScaleXZ", "m_Transfrom",
-                               &TweenLocalScaleXZ::m_Transfrom);
-    AddKind<TweenLocalScaleYZ>(table, "TweenLocalScaleYZ", "m_Transfrom",
-                               &TweenLocalScaleYZ::m_Transfrom);
-    AddShake<TweenShakePosition>(table, "TweenShakePosition");
-    AddShake<TweenShakeRotation>(table, "TweenShakeRotation");
-    AddShake<TweenShakeScale>(table, "TweenShakeScale");
+    AddUiKinds(table);
+    AddMoveKinds(table);
+    AddLocalMoveKinds(table);
+    AddRotationKinds(table);
+    AddScaleKinds(table);
     for (const Kind& k : table) {
         r.byName.emplace(k.name, &k);
         const std::shared_ptr<BaseTween> sample = k.make();

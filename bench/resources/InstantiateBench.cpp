@@ -43,7 +43,7 @@ std::string TemplateText(int groups) {
                     {"fields",
                      {{"value", i},
                       {"text", "item"},
-                      {"target", {{"ref", "g" + std::to_string(g)}}}}}}}}});
+                      {"target", {{"ref", std::string("g").append(std::to_string(g))}}}}}}}}});
         root["children"].push_back(group);
     }
     root["children"].push_back({{"name", "Last"}});

@@ -12,6 +12,7 @@
 #include "platform/engine/Console.h"
 #include "platform/resources/Assets.h"
 #include "platform/resources/Resources.h"
+#include "platform/resources/SettingsAsset.h"
 
 namespace {
 

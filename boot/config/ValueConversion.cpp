@@ -29,7 +29,7 @@ bool ConvertInteger(std::string_view text, Int& value, std::string& why, const c
         return c >= '0' && c <= '9';
     });
     if (!allDigits) {
-        why = "\"" + std::string(text) + "\" is not a valid " + typeName;
+        why = std::string("\"").append(text) + "\" is not a valid " + typeName;
         return false;
     }
     // Parsed as a magnitude so that the most negative value fits.
@@ -39,7 +39,7 @@ bool ConvertInteger(std::string_view text, Int& value, std::string& why, const c
     const auto limit = negative ? static_cast<std::uint64_t>(std::numeric_limits<Int>::max()) + 1
                                 : static_cast<std::uint64_t>(std::numeric_limits<Int>::max());
     if (error != std::errc() || end != digits.data() + digits.size() || magnitude > limit) {
-        why = "\"" + std::string(text) + "\" is out of the range of " + typeName;
+        why = std::string("\"").append(text) + "\" is out of the range of " + typeName;
         return false;
     }
     value = negative ? static_cast<Int>(0 - magnitude) : static_cast<Int>(magnitude);
@@ -93,7 +93,7 @@ bool Convert(std::string_view text, bool& value, std::string& why) {
         value = false;
         return true;
     }
-    why = "\"" + std::string(text) + "\" is not a valid boolean";
+    why = std::string("\"").append(text) + "\" is not a valid boolean";
     return false;
 }
 
@@ -111,7 +111,7 @@ bool Convert(std::string_view text, double& value, std::string& why) {
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
                                               std::chars_format::general);
     if (number.empty() || error != std::errc() || end != number.data() + number.size()) {
-        why = "\"" + std::string(text) + "\" is not a valid number";
+        why = std::string("\"").append(text) + "\" is not a valid number";
         return false;
     }
     return true;

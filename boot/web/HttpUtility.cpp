@@ -25,7 +25,7 @@ tasks::Task<std::pair<bool, std::string>> HttpUtility::GetAsync(std::string url,
             co_return std::pair<bool, std::string>(true, std::string(request.Text()));
         failure = request.Error();
         if (WebRequestResultExtensions::IsError(request) && !IsBlank(request.Text())) {
-            failure += "\n" + std::string(request.Text());
+            failure.append("\n").append(request.Text());
         }
     } catch (const std::exception& error) {
         failure = error.what();

@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Application.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
@@ -49,12 +51,15 @@ void SyncFolderOf(const std::filesystem::path& path) {
 
 }  // namespace
 
-SettingsFile::SettingsFile(std::filesystem::path path) : path_(std::move(path)) {
+SettingsFile::SettingsFile(std::filesystem::path path)
+    : path_(std::move(path)), values_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {
     Load();
 }
 
+SettingsFile::~SettingsFile() = default;
+
 void SettingsFile::Load() {
-    values_ = nlohmann::json::object();
+    *values_ = nlohmann::json::object();
     dirty_ = false;
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec)) return;
@@ -74,12 +79,12 @@ void SettingsFile::Load() {
     }
     // Keep only the value kinds this store writes; anything else would read as a default anyway.
     for (auto& [key, value] : parsed.items())
-        if (value.is_number() || value.is_string()) values_[key] = value;
+        if (value.is_number() || value.is_string()) (*values_)[key] = value;
 }
 
 int SettingsFile::GetInt(std::string_view key, int defaultValue) const {
-    auto it = values_.find(key);
-    if (it == values_.end() || !it->is_number_integer()) return defaultValue;
+    auto it = values_->find(key);
+    if (it == values_->end() || !it->is_number_integer()) return defaultValue;
     // Read unsigned values as such: a huge one read as signed would wrap into the int range.
     if (it->is_number_unsigned())
         return it->get<std::uint64_t>() >
@@ -93,8 +98,8 @@ int SettingsFile::GetInt(std::string_view key, int defaultValue) const {
 }
 
 float SettingsFile::GetFloat(std::string_view key, float defaultValue) const {
-    auto it = values_.find(key);
-    if (it == values_.end() || !it->is_number_float()) return defaultValue;
+    auto it = values_->find(key);
+    if (it == values_->end() || !it->is_number_float()) return defaultValue;
     // A value beyond the float range (only a hand-edited file has one) is no float at all.
     const double v = it->get<double>();
     if (!std::isfinite(static_cast<float>(v))) return defaultValue;
@@ -102,13 +107,13 @@ float SettingsFile::GetFloat(std::string_view key, float defaultValue) const {
 }
 
 std::string SettingsFile::GetString(std::string_view key, std::string_view defaultValue) const {
-    auto it = values_.find(key);
-    if (it == values_.end() || !it->is_string()) return std::string(defaultValue);
+    auto it = values_->find(key);
+    if (it == values_->end() || !it->is_string()) return std::string(defaultValue);
     return it->get<std::string>();
 }
 
 void SettingsFile::SetInt(std::string_view key, int value) {
-    values_[std::string(key)] = value;
+    (*values_)[std::string(key)] = value;
     dirty_ = true;
 }
 
@@ -117,28 +122,28 @@ void SettingsFile::SetFloat(std::string_view key, float value) {
         Console::Error("Stored setting \"" + std::string(key) + "\" refused: not a finite number.");
         return;
     }
-    values_[std::string(key)] = static_cast<double>(value);
+    (*values_)[std::string(key)] = static_cast<double>(value);
     dirty_ = true;
 }
 
 void SettingsFile::SetString(std::string_view key, std::string_view value) {
-    values_[std::string(key)] = std::string(value);
+    (*values_)[std::string(key)] = std::string(value);
     dirty_ = true;
 }
 
 bool SettingsFile::HasKey(std::string_view key) const {
-    return values_.contains(key);
+    return values_->contains(key);
 }
 
 void SettingsFile::DeleteKey(std::string_view key) {
-    auto it = values_.find(key);
-    if (it == values_.end()) return;
-    values_.erase(it);
+    auto it = values_->find(key);
+    if (it == values_->end()) return;
+    values_->erase(it);
     dirty_ = true;
 }
 
 void SettingsFile::DeleteAll() {
-    values_ = nlohmann::json::object();
+    *values_ = nlohmann::json::object();
     dirty_ = true;
 }
 
@@ -149,7 +154,7 @@ bool SettingsFile::Save() {
     std::filesystem::path temp = path_;
     temp += ".tmp";
     // Invalid UTF-8 in a stored string is replaced rather than failing the whole save.
-    const std::string text = values_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    const std::string text = values_->dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     // The data must be on disk before the rename makes it the settings file: otherwise a power
     // loss right after the rename can leave an empty or partial file in place of the old one.
     if (!WriteDurably(temp, text)) {

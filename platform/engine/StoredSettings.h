@@ -1,10 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -18,6 +19,7 @@ inline constexpr const char* kStoredSettingsFileName = "stored_settings.json";
 class SettingsFile {
 public:
     explicit SettingsFile(std::filesystem::path path);
+    ~SettingsFile();
 
     const std::filesystem::path& Path() const { return path_; }
 
@@ -40,7 +42,7 @@ private:
     void Load();
 
     std::filesystem::path path_;
-    nlohmann::json values_ = nlohmann::json::object();
+    std::unique_ptr<nlohmann::json> values_;  // a JSON object
     bool dirty_ = false;
 };
 

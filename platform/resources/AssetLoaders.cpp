@@ -11,6 +11,7 @@
 #include "platform/engine/PathParts.h"
 #include "platform/engine/TextAsset.h"
 #include "platform/resources/Assets.h"
+#include "platform/resources/SettingsAsset.h"
 #include "platform/resources/ViewTemplate.h"
 
 namespace engine {

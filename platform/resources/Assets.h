@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/TextAsset.h"
@@ -73,18 +71,6 @@ private:
     std::filesystem::path file_;
     int size_;
     std::shared_ptr<const std::vector<std::uint8_t>> data_;
-};
-
-// A JSON document of settings ("BootConfig", "Configuration", "LanguageConfig", ...). Its owners
-// read it into their own types with nlohmann's from_json: `asset->Data().get<BootConfig>()`.
-class SettingsAsset : public Object {
-public:
-    SettingsAsset(std::string name, nlohmann::json data)
-        : Object(std::move(name)), data_(std::move(data)) {}
-    const nlohmann::json& Data() const { return data_; }
-
-private:
-    nlohmann::json data_;
 };
 
 }  // namespace engine

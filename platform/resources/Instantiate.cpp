@@ -9,6 +9,7 @@
 #include "platform/resources/FieldRegistry.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/TreeResolver.h"
+#include "platform/resources/ViewNode.h"
 
 namespace engine {
 
@@ -19,7 +20,7 @@ struct BuildFailure {
 };
 
 std::string Quote(std::string_view s) {
-    return "'" + std::string(s) + "'";
+    return std::string("'").append(s) + "'";
 }
 
 // Field lists per type for one build: a template names the same few types many times.
@@ -204,7 +205,7 @@ private:
 
 void AssignIds(const SceneObject& object,
                std::unordered_map<const SceneObject*, std::string>& ids) {
-    ids.emplace(&object, "#" + std::to_string(ids.size()));
+    ids.emplace(&object, std::string("#").append(std::to_string(ids.size())));
     for (std::size_t i = 0; i < object.ChildCount(); ++i)
         if (const SceneObject* child = object.Child(i); child && !child->IsDestroyQueued())
             AssignIds(*child, ids);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/resources/FieldRegistry.h"
+#include "platform/resources/ViewNode.h"
 #include "platform/resources/ViewTemplate.h"
 
 namespace engine::detail {

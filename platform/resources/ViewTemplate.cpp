@@ -8,6 +8,7 @@
 #include "platform/engine/TypeRegistry.h"
 #include "platform/resources/FieldRegistry.h"
 #include "platform/resources/TreeResolver.h"
+#include "platform/resources/ViewNode.h"
 
 namespace engine {
 
@@ -22,7 +23,7 @@ struct TemplateError {
 }
 
 std::string Quote(std::string_view s) {
-    return "'" + std::string(s) + "'";
+    return std::string("'").append(s) + "'";
 }
 
 // Field values stay JSON until they are applied; here they are only put in their type's order.
@@ -175,8 +176,14 @@ void CheckValues(const ViewNode& node, detail::TreeResolver& resolver) {
 ViewTemplate::ViewTemplate(std::string source, ViewNode root, std::vector<Ref<Object>> externals)
     : Object(root.name),
       source_(std::move(source)),
-      root_(std::move(root)),
+      root_(std::make_unique<const ViewNode>(std::move(root))),
       externals_(std::move(externals)) {}
+
+ViewTemplate::~ViewTemplate() = default;
+
+const ViewNode& ViewTemplate::Root() const {
+    return *root_;
+}
 
 std::shared_ptr<ViewTemplate> ViewTemplate::Parse(const std::string& source,
                                                   const nlohmann::json& doc, std::string& problem) {

@@ -14,7 +14,7 @@
 namespace {
 
 std::string Quoted(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
+    return std::string("'").append(path.string()) + "'";
 }
 
 class InstalledPrefix : public ::testing::Test {
@@ -49,6 +49,7 @@ TEST_F(InstalledPrefix, AnOutOfTreeProgramBuildsAndRunsAgainstIt) {
         Step("configure", cmake + " -S " + Quoted(GC_CONSUMER_SOURCE) + " -B " + Quoted(build) +
                               " -G " + Quoted(GC_CMAKE_GENERATOR) + " -DCMAKE_BUILD_TYPE=Debug" +
                               " -DCMAKE_CXX_COMPILER=" + Quoted(GC_CXX_COMPILER) +
+                              " -DCMAKE_EXE_LINKER_FLAGS=" + Quoted(GC_PROGRAM_LINK_FLAGS) +
                               " -DCMAKE_PREFIX_PATH=" + Quoted(prefix)));
     ASSERT_NO_FATAL_FAILURE(Step("build", cmake + " --build " + Quoted(build)));
     ASSERT_NO_FATAL_FAILURE(

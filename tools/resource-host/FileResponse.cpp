@@ -65,8 +65,8 @@ std::optional<FileValidators> ValidatorsOf(const std::filesystem::path& file) {
     const std::uint64_t nanoseconds =
         static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1'000'000'000u +
         static_cast<std::uint64_t>(info.st_mtim.tv_nsec);
-    validators.etag = "\"" + Hex(validators.size) + "-" + Hex(nanoseconds) + "-" +
-                      Hex(static_cast<std::uint64_t>(info.st_ino)) + "\"";
+    validators.etag = std::string("\"").append(Hex(validators.size)) + "-" + Hex(nanoseconds) +
+                      "-" + Hex(static_cast<std::uint64_t>(info.st_ino)) + "\"";
     std::tm utc{};
     const std::time_t seconds = info.st_mtim.tv_sec;
     gmtime_r(&seconds, &utc);

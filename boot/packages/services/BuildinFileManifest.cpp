@@ -8,6 +8,7 @@
 #include "platform/engine/JsonLimits.h"
 #include "platform/resources/Assets.h"
 #include "platform/resources/Resources.h"
+#include "platform/resources/SettingsAsset.h"
 
 namespace {
 

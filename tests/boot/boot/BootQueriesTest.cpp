@@ -13,6 +13,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/resources/Assets.h"
 #include "platform/resources/Resources.h"
+#include "platform/resources/SettingsAsset.h"
 #include "platform/runtime/PackagedFiles.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/EngineOptions.h"

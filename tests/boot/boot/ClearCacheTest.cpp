@@ -14,6 +14,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/StoredSettings.h"
 #include "platform/resources/Assets.h"
+#include "platform/resources/SettingsAsset.h"
 #include "platform/ui/Camera.h"
 #include "tests/boot/language/PackagedLanguageTable.h"
 #include "tests/ui/panel/UiTestEnv.h"

@@ -14,6 +14,7 @@
 #include "boot/language/LanguageConfig.h"
 #include "platform/device/HostResolver.h"
 #include "platform/resources/Assets.h"
+#include "platform/resources/SettingsAsset.h"
 #include "platform/tasks/Task.h"
 #include "tests/boot/language/PackagedLanguageTable.h"
 #include "tests/ui/alter/MessageBoxDriver.h"

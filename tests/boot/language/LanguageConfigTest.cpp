@@ -15,6 +15,7 @@
 #include "platform/engine/StoredSettings.h"
 #include "platform/resources/Assets.h"
 #include "platform/resources/Resources.h"
+#include "platform/resources/SettingsAsset.h"
 #include "tests/support/HostileJson.h"
 #include "tests/support/TempFolder.h"
 
@@ -193,7 +194,8 @@ TEST(ShippedLanguageTable, HoldsEveryTextTheLauncherShows) {
             EXPECT_FALSE(text->empty());
             // No placeholder beyond what the caller passes, and each it passes is used.
             for (int i = 0; i < 6; ++i)
-                EXPECT_EQ(text->find("{" + std::to_string(i) + "}") != std::string::npos,
+                EXPECT_EQ(text->find(std::string("{").append(std::to_string(i)) + "}") !=
+                              std::string::npos,
                           i < arguments)
                     << *text << " {" << i << "}";
         }

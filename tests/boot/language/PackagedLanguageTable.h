@@ -5,6 +5,7 @@
 #include "boot/language/LanguageConfig.h"
 #include "platform/resources/Assets.h"
 #include "platform/resources/Resources.h"
+#include "platform/resources/SettingsAsset.h"
 
 namespace boottest {
 

@@ -29,6 +29,7 @@
 #include "platform/packages/PackageManager.h"
 #include "platform/packages/format/Signature.h"
 #include "platform/resources/Assets.h"
+#include "platform/resources/SettingsAsset.h"
 #include "tests/boot/language/PackagedLanguageTable.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempFolder.h"

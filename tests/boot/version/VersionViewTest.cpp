@@ -21,6 +21,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/StoredSettings.h"
 #include "platform/resources/Assets.h"
+#include "platform/resources/SettingsAsset.h"
 #include "platform/tasks/CompletionSource.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Input.h"

@@ -24,6 +24,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Exceptions.h"
 #include "platform/resources/Assets.h"
+#include "platform/resources/SettingsAsset.h"
 #include "tests/boot/language/PackagedLanguageTable.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/ui/alter/MessageBoxDriver.h"

@@ -88,7 +88,8 @@ TEST_F(InspectorTest, TheRegistryServesEachOfTheEightExactTypesWithItsInspector)
         auto found = manager->typeDict.find(e.component);
         ASSERT_NE(found, manager->typeDict.end()) << e.component.name();
         const auto inspector = found->second();
-        EXPECT_EQ(std::type_index(typeid(*inspector)), e.inspector) << e.component.name();
+        const auto& made = *inspector;  // typeid of a plain reference: no call inside it
+        EXPECT_EQ(std::type_index(typeid(made)), e.inspector) << e.component.name();
     }
 
     // A second inspector for a type is refused and the first one stays.
@@ -99,7 +100,9 @@ TEST_F(InspectorTest, TheRegistryServesEachOfTheEightExactTypesWithItsInspector)
     }));
     EXPECT_EQ(Errors().size(), 1u);
     const auto kept = table.at(typeid(engine::BoxCollider))();
-    EXPECT_EQ(std::type_index(typeid(*kept)), std::type_index(typeid(DebugComponentBoxCollider)));
+    const auto& keptInspector = *kept;
+    EXPECT_EQ(std::type_index(typeid(keptInspector)),
+              std::type_index(typeid(DebugComponentBoxCollider)));
 }
 
 TEST_F(InspectorTest, AnInspectorTakesOnlyItsOwnKindOfComponent) {

@@ -37,7 +37,7 @@ TEST(NameTable, ManyNamesOfEveryLengthKeepDistinctKeys) {
     // Enough names to make the table grow several times; lengths around every word boundary.
     std::map<std::string, int> keys;
     for (int i = 0; i < 3000; ++i) {
-        std::string name = "N" + std::to_string(i);
+        std::string name = std::string("N").append(std::to_string(i));
         name.append(static_cast<std::size_t>(i % 41), static_cast<char>('a' + i % 26));
         keys[name] = StringExtension::StringToHash(name);
     }

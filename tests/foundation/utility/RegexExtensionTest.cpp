@@ -109,7 +109,7 @@ TEST(RegexExtension, PathologicalInputEndsAsNotJson) {
 // that make the pattern backtrack without end (above).
 TEST(RegexExtension, OrdinaryJsonUpToOneMebibyteIsJson) {
     std::string numbers = "[";
-    for (int i = 0; i < 3000; ++i) numbers += (i ? "," : "") + std::to_string(i % 10);
+    for (int i = 0; i < 3000; ++i) numbers.append(i ? "," : "").append(std::to_string(i % 10));
     numbers += "]";
     std::string members = "{";
     for (int i = 0; i < 2000; ++i)
@@ -141,7 +141,8 @@ TEST(RegexExtension, LongTextsKeepTheirAnswers) {
 
 TEST(PatternCache, KeepsTheMostRecentlyUsedUpToItsCapacity) {
     utility_detail::PatternCache<int> cache(3);
-    for (int i = 0; i < 3; ++i) cache.Add("p" + std::to_string(i), std::make_unique<int>(i));
+    for (int i = 0; i < 3; ++i)
+        cache.Add(std::string("p").append(std::to_string(i)), std::make_unique<int>(i));
     ASSERT_NE(cache.Find("p0"), nullptr);  // p0 is now the most recent, p1 the oldest
     cache.Add("p3", std::make_unique<int>(3));
     EXPECT_EQ(cache.Size(), 3u);
@@ -149,7 +150,8 @@ TEST(PatternCache, KeepsTheMostRecentlyUsedUpToItsCapacity) {
     ASSERT_NE(cache.Find("p0"), nullptr);
     EXPECT_EQ(*cache.Find("p0"), 0);
     EXPECT_EQ(*cache.Find("p3"), 3);
-    for (int i = 10; i < 1000; ++i) cache.Add("p" + std::to_string(i), std::make_unique<int>(i));
+    for (int i = 10; i < 1000; ++i)
+        cache.Add(std::string("p").append(std::to_string(i)), std::make_unique<int>(i));
     EXPECT_EQ(cache.Size(), 3u);
 }
 

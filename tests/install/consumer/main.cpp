@@ -8,7 +8,7 @@
 #include "foundation/event/EventMgr.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
-#include "platform/resources/ViewTemplate.h"
+#include "platform/resources/SettingsAsset.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

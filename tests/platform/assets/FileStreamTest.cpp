@@ -44,7 +44,7 @@ TEST_F(FileStreamTest, ModesOpenCreateTruncateAndAppendAsNamed) {
     };
     int index = 0;
     for (const auto& c : cases) {
-        const auto path = folder / ("f" + std::to_string(index++));
+        const auto path = folder / std::string("f").append(std::to_string(index++));
         if (c.exists) testsupport::WriteFile(path, "oldold");
         {
             FileStream stream(path, c.mode, c.access, FileShare::None);

@@ -5,6 +5,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/packages/Errors.h"
 #include "platform/resources/Assets.h"
+#include "platform/resources/SettingsAsset.h"
 #include "platform/resources/ViewTemplate.h"
 #include "tests/platform/packages/PackageFixture.h"
 

@@ -2,6 +2,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/resources/SettingsAsset.h"
 #include "tests/platform/resources/ResourcesTestSupport.h"
 
 namespace restest {

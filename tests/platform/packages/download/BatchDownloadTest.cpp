@@ -25,7 +25,8 @@ TEST_F(DownloadTest, FetchesEveryFileVerifiedIntoItsTarget) {
     for (int i = 0; i < 12; ++i) {
         // Sizes from empty to a little over a megabyte, some in a nested folder.
         bodies.push_back(PatternBytes(static_cast<std::size_t>(i * i * 9001)));
-        items.push_back(Hosted("f" + std::to_string(i) + ".bundle", bodies.back()));
+        items.push_back(
+            Hosted(std::string("f").append(std::to_string(i)) + ".bundle", bodies.back()));
         if (i % 3 == 0) items.back().target = Cache() / "deeper" / items.back().fileName;
     }
     BatchDownload batch(items, Quick());
@@ -286,7 +287,7 @@ TEST_F(DownloadTest, FolderUnderARegularFileFailsWithAClearErrorAtOnce) {
 TEST_F(DownloadTest, ProgressArrivesInOrderAtMostOncePerFrame) {
     std::vector<DownloadItem> items;
     for (int i = 0; i < 6; ++i)
-        items.push_back(Hosted("f" + std::to_string(i), PatternBytes(400000)));
+        items.push_back(Hosted(std::string("f").append(std::to_string(i)), PatternBytes(400000)));
     HostBehaviour trickle;
     trickle.pieceBytes = 16 * 1024;
     trickle.pieceDelaySeconds = 0.002;

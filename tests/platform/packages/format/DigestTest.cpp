@@ -60,7 +60,7 @@ TEST(Digest, FilesOfEverySizeMatchTheInMemoryDigest) {
          {std::size_t{0}, std::size_t{1}, std::size_t{512 * 1024}, std::size_t{4 * 1024 * 1024 - 1},
           std::size_t{9 * 1024 * 1024 + 7}}) {
         const std::string content = Patterned(size);
-        const auto path = folder / ("f" + std::to_string(size));
+        const auto path = folder / std::string("f").append(std::to_string(size));
         testsupport::WriteFile(path, content);
         const FileDigest fromFile = DigestOfFile(path);
         const FileDigest inMemory = DigestOf(Bytes(content));
