@@ -8,18 +8,18 @@
 
 namespace DebugSystem {
 
-void DebugComponent::Awake() {
+void DebugComponent::OnCreate() {
     DebugManager* manager = GetComponent<DebugManager>();
     if (!manager) manager = &Owner().AddComponent<DebugManager>();
     System = manager;
     engine::Engine::KeepAcrossLoads(Owner());
 }
 
-void DebugComponent::OnEnable() {
+void DebugComponent::OnEnabled() {
     if (DebugManager* manager = System.Get()) manager->isDebug = true;
 }
 
-void DebugComponent::OnDisable() {
+void DebugComponent::OnDisabled() {
     if (DebugManager* manager = System.Get()) manager->isDebug = false;
 }
 

@@ -16,9 +16,9 @@ public:
     static bool RegisterType();
 
 protected:
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnCreate() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
 };
 
 }  // namespace DebugSystem

@@ -53,7 +53,7 @@ DebugManager::~DebugManager() {
     if (listener_ != 0) engine::Console::Unsubscribe(listener_);
 }
 
-void DebugManager::Awake() {
+void DebugManager::OnCreate() {
     InitComponent();
     listener_ = engine::Console::Subscribe([this](const engine::LogEntry& entry) {
         // The console announces entries of other threads too, a frame later; the console page
@@ -65,20 +65,20 @@ void DebugManager::Awake() {
 }
 
 void DebugManager::Start() {
-    timer = static_cast<float>(engine::Time::realtimeSinceStartup());
+    timer = static_cast<float>(engine::Time::SecondsSinceStart());
 }
 
 void DebugManager::Update() {
-    const float now = static_cast<float>(engine::Time::realtimeSinceStartup());
+    const float now = static_cast<float>(engine::Time::SecondsSinceStart());
     if (!(now - timer > interval)) return;
     timer = now;
     if (!isDebug) return;
     // With the time scale at 0 the frame time is 0 and has no rate: the figure keeps its value.
-    const double delta = engine::Time::deltaTime();
+    const double delta = engine::Time::FrameDelta();
     if (delta > 0.0) FPS = 1.0 / delta >= INT_MAX ? INT_MAX : static_cast<int>(1.0 / delta);
 }
 
-void DebugManager::OnDestroy() {
+void DebugManager::OnDestroyed() {
     if (listener_ != 0) engine::Console::Unsubscribe(listener_);
     listener_ = 0;
 }

@@ -112,11 +112,11 @@ public:
     void SelectComponent(int index);
 
 protected:
-    void Awake() override;
+    void OnCreate() override;
     void Start() override;
     void Update() override;
     void OnGui() override;
-    void OnDestroy() override;
+    void OnDestroyed() override;
 
 private:
     // The selected object's transform; null without a selection or once the object is destroyed.

@@ -165,8 +165,8 @@ void DebugManager::DebugTime() {
     const std::size_t n = std::strftime(clock, sizeof clock, "%Y/%m/%d %I:%M:%S", &local);
     BodyRow(Row(DebugConst::CurrentTime, std::string(clock, n)));
     BodyRow(Row(DebugConst::ElapseTime,
-                std::to_string(static_cast<std::int64_t>(engine::Time::realtimeSinceStartup()))));
-    BodyRow(Row(DebugConst::TimeScale, FloatText(static_cast<float>(engine::Time::timeScale()))));
+                std::to_string(static_cast<std::int64_t>(engine::Time::SecondsSinceStart()))));
+    BodyRow(Row(DebugConst::TimeScale, FloatText(static_cast<float>(engine::Time::TimeScale()))));
     Gui::EndVertical();
 
     Gui::BeginHorizontal();

@@ -38,7 +38,7 @@ void DebugManager::InitComponent() {
 
 void DebugManager::RefreshObject() {
     objectList.clear();
-    for (engine::SceneObject* object : engine::FindObjectsOfType<engine::SceneObject>())
+    for (engine::SceneObject* object : engine::FindAllComponents<engine::SceneObject>())
         objectList.emplace_back(&object->GetTransform());
     objectIndex = -1;
 }
@@ -94,11 +94,11 @@ void DebugManager::SceneObject() {
         if (!t) continue;
         engine::SceneObject& object = t->Owner();
         if (object.Name().find(objectFilter) == std::string::npos) continue;
-        if (object.GetHideFlags() == engine::HideFlags::HideInHierarchy) continue;
+        if (object.GetObjectFlags() == engine::ObjectFlags::HiddenInTree) continue;
         const int index = static_cast<int>(i);
         const bool selected = index == objectIndex;
         Gui::BeginHorizontal();
-        Gui::SetContentColor(object.ActiveSelf() ? Colors::Cyan : Colors::Grey);
+        Gui::SetContentColor(object.IsSelfActive() ? Colors::Cyan : Colors::Grey);
         if (Gui::Toggle(selected, object.Name(), DebugData::Skin().toggle) != selected) {
             objectIndex = selected ? -1 : index;
             RefreshComponent();
@@ -115,7 +115,7 @@ void DebugManager::SelectObject(int index) {
     engine::Transform* t = objectList[static_cast<std::size_t>(index)].Get();
     if (!t) return;
     engine::SceneObject& object = t->Owner();
-    Gui::SetContentColor(object.ActiveSelf() ? Colors::White : Colors::Grey);
+    Gui::SetContentColor(object.IsSelfActive() ? Colors::White : Colors::Grey);
     Gui::BeginVertical(DebugData::Box());
     Gui::Label("Tag: " + object.Tag(), DebugData::Label());
     // The engine names its layers by number.

@@ -54,7 +54,7 @@ void BaseTween::BegainPlay() {
     tween.OnKill([this, life, tween] {
         if (!life.expired()) onTweenKill(tween);
     });
-    tween.SetUpdate(m_UpdateType);
+    tween.SetUpdateMode(m_UpdateType);
 
     if (m_Curve == tweening::Ease::InternalCustom) {
         if (!m_CustomCurve) {
@@ -62,25 +62,25 @@ void BaseTween::BegainPlay() {
             m_CustomCurve = tweening::AnimationCurve(std::vector<tweening::Keyframe>{
                 {0.0f, 0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}});
         }
-        tween.SetEase(*m_CustomCurve);
+        tween.SetEasing(*m_CustomCurve);
     } else {
-        tween.SetEase(m_Curve);
+        tween.SetEasing(m_Curve);
     }
 
     tween.SetDelay(m_Delay);
-    tween.SetTimeScale(m_IgnoreTimeScale ? 1.0f : static_cast<float>(engine::Time::timeScale()));
+    tween.SetTimeScale(m_IgnoreTimeScale ? 1.0f : static_cast<float>(engine::Time::TimeScale()));
 
     if (m_IsLoop && m_LoopTime != 1)
-        tween.SetLoops(m_LoopTime, m_LoopType);
+        tween.SetCycles(m_LoopTime, m_LoopType);
     else
-        tween.SetLoops(1, tweening::LoopType::Restart);
+        tween.SetCycles(1, tweening::LoopType::Restart);
 }
 
 void BaseTween::PlayForwards() {
     BegainPlay();
     tweening::Tween* live = Live();
     if (!live) return;
-    live->SetAutoKill(false);
+    live->SetKillOnEnd(false);
     live->Pause();
     live->PlayForward();
 }

@@ -1,7 +1,7 @@
 #include "tween/MoveTweens.h"
 #include "tween/detail/DescriptionKinds.h"
 
-namespace tweendetail {
+namespace tween::detail {
 
 void AddLocalMoveKinds(Table& table) {
     AddKind<TweenLocalMove>(table, "TweenLocalMove", "m_Transfrom", &TweenLocalMove::m_Transfrom);
@@ -19,4 +19,4 @@ void AddLocalMoveKinds(Table& table) {
                               &TweenLocalMoveYZ::m_Transfrom);
 }
 
-}  // namespace tweendetail
+}  // namespace tween::detail

@@ -1,7 +1,7 @@
 #include "tween/MoveTweens.h"
 #include "tween/detail/DescriptionKinds.h"
 
-namespace tweendetail {
+namespace tween::detail {
 
 void AddMoveKinds(Table& table) {
     AddKind<TweenMove>(table, "TweenMove", "m_Transfrom", &TweenMove::m_Transfrom);
@@ -13,4 +13,4 @@ void AddMoveKinds(Table& table) {
     AddKind<TweenMoveYZ>(table, "TweenMoveYZ", "m_Transfrom", &TweenMoveYZ::m_Transfrom);
 }
 
-}  // namespace tweendetail
+}  // namespace tween::detail

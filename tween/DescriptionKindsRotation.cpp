@@ -1,7 +1,7 @@
 #include "tween/RotationTweens.h"
 #include "tween/detail/DescriptionKinds.h"
 
-namespace tweendetail {
+namespace tween::detail {
 
 void AddRotationKinds(Table& table) {
     AddKind<TweenRotation>(table, "TweenRotation", "m_Transfrom", &TweenRotation::m_Transfrom);
@@ -16,4 +16,4 @@ void AddRotationKinds(Table& table) {
                              &TweenRotationYZ::m_Transfrom);
 }
 
-}  // namespace tweendetail
+}  // namespace tween::detail

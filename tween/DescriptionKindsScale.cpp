@@ -2,7 +2,7 @@
 #include "tween/ShakeTweens.h"
 #include "tween/detail/DescriptionKinds.h"
 
-namespace tweendetail {
+namespace tween::detail {
 
 void AddScaleKinds(Table& table) {
     AddKind<TweenLocalScale>(table, "TweenLocalScale", "m_Transfrom",
@@ -24,4 +24,4 @@ void AddScaleKinds(Table& table) {
     AddShake<TweenShakeScale>(table, "TweenShakeScale");
 }
 
-}  // namespace tweendetail
+}  // namespace tween::detail

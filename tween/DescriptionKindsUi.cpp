@@ -2,7 +2,7 @@
 #include "tween/UiGraphicTweens.h"
 #include "tween/detail/DescriptionKinds.h"
 
-namespace tweendetail {
+namespace tween::detail {
 
 void AddUiKinds(Table& table) {
     AddKind<TweenAlpha>(table, "TweenAlpha", "m_Graphic", &TweenAlpha::m_Graphic);
@@ -23,4 +23,4 @@ void AddUiKinds(Table& table) {
                              &TweenSizeDeltaY::m_RectTransform);
 }
 
-}  // namespace tweendetail
+}  // namespace tween::detail

@@ -4,71 +4,71 @@
 #include "tween/detail/DescriptionSteps.h"
 
 void TweenAnchoredPos::CreateTween() {
-    tweendetail::Create(*this, m_RectTransform, [&](engine::LayoutRect& t) {
+    tween::detail::Create(*this, m_RectTransform, [&](engine::LayoutRect& t) {
         return tweening::AnchorPos(t, m_To, m_Duration, false);
     });
 }
 
 void TweenAnchoredPos::ResetTween() {
-    tweendetail::Reset(*this, m_RectTransform,
-                       [&](engine::LayoutRect& t) { t.SetAnchoredPosition(m_From); });
+    tween::detail::Reset(*this, m_RectTransform,
+                         [&](engine::LayoutRect& t) { t.SetAnchoredPosition(m_From); });
 }
 
 void TweenAnchoredPosX::CreateTween() {
-    tweendetail::Create(*this, m_RectTransform, [&](engine::LayoutRect& t) {
+    tween::detail::Create(*this, m_RectTransform, [&](engine::LayoutRect& t) {
         return tweening::AnchorPosX(t, m_To, m_Duration, false);
     });
 }
 
 void TweenAnchoredPosX::ResetTween() {
-    tweendetail::Reset(*this, m_RectTransform, [&](engine::LayoutRect& t) {
+    tween::detail::Reset(*this, m_RectTransform, [&](engine::LayoutRect& t) {
         t.SetAnchoredPosition({m_From, t.AnchoredPosition().y});
     });
 }
 
 void TweenAnchoredPosY::CreateTween() {
-    tweendetail::Create(*this, m_RectTransform, [&](engine::LayoutRect& t) {
+    tween::detail::Create(*this, m_RectTransform, [&](engine::LayoutRect& t) {
         return tweening::AnchorPosY(t, m_To, m_Duration, false);
     });
 }
 
 void TweenAnchoredPosY::ResetTween() {
-    tweendetail::Reset(*this, m_RectTransform, [&](engine::LayoutRect& t) {
+    tween::detail::Reset(*this, m_RectTransform, [&](engine::LayoutRect& t) {
         t.SetAnchoredPosition({t.AnchoredPosition().x, m_From});
     });
 }
 
 void TweenSizeDelta::CreateTween() {
-    tweendetail::Create(*this, m_RectTransform, [&](engine::LayoutRect& t) {
+    tween::detail::Create(*this, m_RectTransform, [&](engine::LayoutRect& t) {
         return tweening::SizeDelta(t, m_To, m_Duration, false);
     });
 }
 
 void TweenSizeDelta::ResetTween() {
-    tweendetail::Reset(*this, m_RectTransform,
-                       [&](engine::LayoutRect& t) { t.SetSizeDelta(m_From); });
+    tween::detail::Reset(*this, m_RectTransform,
+                         [&](engine::LayoutRect& t) { t.SetSizeDelta(m_From); });
 }
 
 void TweenSizeDeltaX::CreateTween() {
-    tweendetail::Create(*this, m_RectTransform, [&](engine::LayoutRect& t) {
+    tween::detail::Create(*this, m_RectTransform, [&](engine::LayoutRect& t) {
         return tweening::SizeDelta(t, {m_To, t.SizeDelta().y}, m_Duration, false);
     });
 }
 
 void TweenSizeDeltaX::ResetTween() {
-    tweendetail::Reset(*this, m_RectTransform, [&](engine::LayoutRect& t) {
+    tween::detail::Reset(*this, m_RectTransform, [&](engine::LayoutRect& t) {
         t.SetSizeDelta({m_From, t.SizeDelta().y});
     });
 }
 
 void TweenSizeDeltaY::CreateTween() {
-    tweendetail::Create(*this, m_RectTransform, [&](engine::LayoutRect& t) {
+    tween::detail::Create(*this, m_RectTransform, [&](engine::LayoutRect& t) {
         return tweening::SizeDelta(t, {t.SizeDelta().x, m_To}, m_Duration, false);
     });
 }
 
 void TweenSizeDeltaY::ResetTween() {
-    tweendetail::Reset(*this, m_RectTransform, [&](engine::LayoutRect& t) {
+    tween::detail::Reset(*this, m_RectTransform, [&](engine::LayoutRect& t) {
         t.SetSizeDelta({t.SizeDelta().x, m_From});
     });
 }

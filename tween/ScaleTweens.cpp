@@ -4,55 +4,57 @@
 #include "tween/detail/DescriptionSteps.h"
 
 void TweenLocalScale::CreateTween() {
-    tweendetail::Create(*this, m_Transfrom,
-                        [&](engine::Transform& t) { return tweening::Scale(t, m_To, m_Duration); });
+    tween::detail::Create(*this, m_Transfrom, [&](engine::Transform& t) {
+        return tweening::Scale(t, m_To, m_Duration);
+    });
 }
 
 void TweenLocalScale::ResetTween() {
-    tweendetail::Reset(*this, m_Transfrom, [&](engine::Transform& t) { t.SetLocalScale(m_From); });
+    tween::detail::Reset(*this, m_Transfrom,
+                         [&](engine::Transform& t) { t.SetLocalScale(m_From); });
 }
 
 void TweenLocalScaleX::CreateTween() {
-    tweendetail::Create(*this, m_Transfrom, [&](engine::Transform& t) {
+    tween::detail::Create(*this, m_Transfrom, [&](engine::Transform& t) {
         return tweening::ScaleX(t, m_To, m_Duration);
     });
 }
 
 void TweenLocalScaleX::ResetTween() {
-    tweendetail::Reset(*this, m_Transfrom, [&](engine::Transform& t) {
+    tween::detail::Reset(*this, m_Transfrom, [&](engine::Transform& t) {
         const engine::Vector3 c = t.LocalScale();
         t.SetLocalScale({m_From, c.y, c.z});
     });
 }
 
 void TweenLocalScaleY::CreateTween() {
-    tweendetail::Create(*this, m_Transfrom, [&](engine::Transform& t) {
+    tween::detail::Create(*this, m_Transfrom, [&](engine::Transform& t) {
         return tweening::ScaleY(t, m_To, m_Duration);
     });
 }
 
 void TweenLocalScaleY::ResetTween() {
-    tweendetail::Reset(*this, m_Transfrom, [&](engine::Transform& t) {
+    tween::detail::Reset(*this, m_Transfrom, [&](engine::Transform& t) {
         const engine::Vector3 c = t.LocalScale();
         t.SetLocalScale({c.x, m_From, c.z});
     });
 }
 
 void TweenLocalScaleZ::CreateTween() {
-    tweendetail::Create(*this, m_Transfrom, [&](engine::Transform& t) {
+    tween::detail::Create(*this, m_Transfrom, [&](engine::Transform& t) {
         return tweening::ScaleZ(t, m_To, m_Duration);
     });
 }
 
 void TweenLocalScaleZ::ResetTween() {
-    tweendetail::Reset(*this, m_Transfrom, [&](engine::Transform& t) {
+    tween::detail::Reset(*this, m_Transfrom, [&](engine::Transform& t) {
         const engine::Vector3 c = t.LocalScale();
         t.SetLocalScale({c.x, c.y, m_From});
     });
 }
 
 void TweenLocalScaleXY::CreateTween() {
-    tweendetail::Create(*this, m_Transfrom, [&](engine::Transform& t) {
+    tween::detail::Create(*this, m_Transfrom, [&](engine::Transform& t) {
         const engine::Vector3 c = t.LocalScale();
         To_ = {m_To.x, m_To.y, c.z};
         return tweening::Scale(t, To_, m_Duration);
@@ -60,14 +62,14 @@ void TweenLocalScaleXY::CreateTween() {
 }
 
 void TweenLocalScaleXY::ResetTween() {
-    tweendetail::Reset(*this, m_Transfrom, [&](engine::Transform& t) {
+    tween::detail::Reset(*this, m_Transfrom, [&](engine::Transform& t) {
         const engine::Vector3 c = t.LocalScale();
         t.SetLocalScale({m_From.x, m_From.y, c.z});
     });
 }
 
 void TweenLocalScaleXZ::CreateTween() {
-    tweendetail::Create(*this, m_Transfrom, [&](engine::Transform& t) {
+    tween::detail::Create(*this, m_Transfrom, [&](engine::Transform& t) {
         const engine::Vector3 c = t.LocalScale();
         To_ = {m_To.x, c.y, m_To.y};
         return tweening::Scale(t, To_, m_Duration);
@@ -75,21 +77,21 @@ void TweenLocalScaleXZ::CreateTween() {
 }
 
 void TweenLocalScaleXZ::ResetTween() {
-    tweendetail::Reset(*this, m_Transfrom, [&](engine::Transform& t) {
+    tween::detail::Reset(*this, m_Transfrom, [&](engine::Transform& t) {
         const engine::Vector3 c = t.LocalScale();
         t.SetLocalScale({m_From.x, c.y, m_From.y});
     });
 }
 
 void TweenLocalScaleYZ::CreateTween() {
-    tweendetail::Create(*this, m_Transfrom, [&](engine::Transform& t) {
+    tween::detail::Create(*this, m_Transfrom, [&](engine::Transform& t) {
         const engine::Vector3 c = t.LocalScale();
         return tweening::Scale(t, {c.x, m_To.x, m_To.y}, m_Duration);
     });
 }
 
 void TweenLocalScaleYZ::ResetTween() {
-    tweendetail::Reset(*this, m_Transfrom, [&](engine::Transform& t) {
+    tween::detail::Reset(*this, m_Transfrom, [&](engine::Transform& t) {
         const engine::Vector3 c = t.LocalScale();
         t.SetLocalScale({c.x, m_From.x, m_From.y});
     });

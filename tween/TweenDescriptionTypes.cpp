@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace tweendetail;
+using namespace tween::detail;
 
 // A text that may also be null (stored as the empty text, which selects nothing either).
 struct OptionalTextCodec {
@@ -78,7 +78,7 @@ struct CurveCodec {
 
 }  // namespace
 
-std::vector<DescriptionField> tweendetail::BaseFields() {
+std::vector<DescriptionField> tween::detail::BaseFields() {
     using B = BaseTween;
     return {
         Member<B, std::string, OptionalTextCodec>("m_Id", &B::m_Id),

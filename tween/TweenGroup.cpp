@@ -75,7 +75,7 @@ void TweenGroup::AutoPlay() {
     Play();
 }
 
-void TweenGroup::Awake() {
+void TweenGroup::OnCreate() {
     if (m_PlayOnAwake) AutoPlay();
 }
 
@@ -83,7 +83,7 @@ void TweenGroup::Start() {
     if (m_PlayOnStart) AutoPlay();
 }
 
-void TweenGroup::OnDestroy() {
+void TweenGroup::OnDestroyed() {
     onStart(nullptr);
     onComplete(nullptr);
     Kill();

@@ -61,9 +61,9 @@ public:
     static bool RegisterType();
 
 protected:
-    void Awake() override;
+    void OnCreate() override;
     void Start() override;
-    void OnDestroy() override;
+    void OnDestroyed() override;
 
 private:
     void AutoPlay();

@@ -4,32 +4,33 @@
 #include "tween/detail/DescriptionSteps.h"
 
 void TweenAlpha::CreateTween() {
-    tweendetail::Create(*this, m_Graphic,
-                        [&](engine::Graphic& t) { return tweening::Fade(t, m_To, m_Duration); });
+    tween::detail::Create(*this, m_Graphic,
+                          [&](engine::Graphic& t) { return tweening::Fade(t, m_To, m_Duration); });
 }
 
 void TweenAlpha::ResetTween() {
-    tweendetail::Reset(*this, m_Graphic, [&](engine::Graphic& t) {
+    tween::detail::Reset(*this, m_Graphic, [&](engine::Graphic& t) {
         const engine::Color c = t.GetColor();
         t.SetColor({c.r, c.g, c.b, m_From});
     });
 }
 
 void TweenCorlor::CreateTween() {
-    tweendetail::Create(*this, m_Graphic, [&](engine::Graphic& t) {
+    tween::detail::Create(*this, m_Graphic, [&](engine::Graphic& t) {
         return tweening::GraphicColor(t, m_To, m_Duration);
     });
 }
 
 void TweenCorlor::ResetTween() {
-    tweendetail::Reset(*this, m_Graphic, [&](engine::Graphic& t) { t.SetColor(m_From); });
+    tween::detail::Reset(*this, m_Graphic, [&](engine::Graphic& t) { t.SetColor(m_From); });
 }
 
 void TweenCanvasGroup::CreateTween() {
-    tweendetail::Create(*this, m_CanvasGroup,
-                        [&](engine::AlphaGroup& t) { return tweening::Fade(t, m_To, m_Duration); });
+    tween::detail::Create(*this, m_CanvasGroup, [&](engine::AlphaGroup& t) {
+        return tweening::Fade(t, m_To, m_Duration);
+    });
 }
 
 void TweenCanvasGroup::ResetTween() {
-    tweendetail::Reset(*this, m_CanvasGroup, [&](engine::AlphaGroup& t) { t.SetAlpha(m_From); });
+    tween::detail::Reset(*this, m_CanvasGroup, [&](engine::AlphaGroup& t) { t.SetAlpha(m_From); });
 }

@@ -73,7 +73,7 @@ void BM_InstantiateAndFind(benchmark::State& state) {
         SceneObject* copy = Instantiate(*view);
         benchmark::DoNotOptimize(copy->FindChild(last));
         state.PauseTiming();
-        Object::DestroyImmediate(copy);
+        Object::DestroyAtOnce(copy);
         state.ResumeTiming();
     }
     state.counters["per_object"] =

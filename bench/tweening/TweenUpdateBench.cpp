@@ -87,8 +87,8 @@ BENCHMARK(FloatFloor)->Arg(1000)->Arg(10000)->Arg(100000);
 void StartFloatTweens(std::vector<float>& values) {
     for (auto& v : values)
         tweening::To([&v] { return v; }, [&v](float x) { v = x; }, 1.0f, 1.0f)
-            .SetLoops(-1, tweening::LoopType::Yoyo)
-            .SetEase(tweening::Ease::InOutQuad);
+            .SetCycles(-1, tweening::LoopType::Yoyo)
+            .SetEasing(tweening::Ease::InOutQuad);
 }
 
 // Float tweens through getter and setter: the bare cost of the state machine and easing.
@@ -126,7 +126,7 @@ void TransformTweens(benchmark::State& state) {
     const auto count = state.range(0);
     for (std::int64_t i = 0; i < count; ++i) {
         engine::Transform& t = engine::SceneObject::Create("Moving").GetTransform();
-        tweening::LocalMove(t, {100, 50, 0}, 1.0f).SetLoops(-1, tweening::LoopType::Yoyo);
+        tweening::LocalMove(t, {100, 50, 0}, 1.0f).SetCycles(-1, tweening::LoopType::Yoyo);
     }
     tweening::TweenManager& manager = *tweening::TweenManager::Current();
     for (auto _ : state) manager.Update(tweening::UpdateType::Normal, kFrame, kFrame);
@@ -140,7 +140,7 @@ void TransformTweensThroughFrames(benchmark::State& state) {
     const auto count = state.range(0);
     for (std::int64_t i = 0; i < count; ++i) {
         engine::Transform& t = engine::SceneObject::Create("Moving").GetTransform();
-        tweening::LocalMove(t, {100, 50, 0}, 1.0f).SetLoops(-1, tweening::LoopType::Yoyo);
+        tweening::LocalMove(t, {100, 50, 0}, 1.0f).SetCycles(-1, tweening::LoopType::Yoyo);
     }
     for (auto _ : state) bench.engine.Tick(kFrame);
     ReportPerTween(state, count);

@@ -69,15 +69,15 @@ void Boot::Quit() {
 }
 
 bool Boot::IsPC() {
-    return engine::Application::Platform() == engine::RuntimePlatform::WindowsPlayer;
+    return engine::Application::Platform() == engine::AppPlatform::Windows;
 }
 
 bool Boot::IsAndroid() {
-    return engine::Application::Platform() == engine::RuntimePlatform::Android;
+    return engine::Application::Platform() == engine::AppPlatform::Android;
 }
 
 bool Boot::IsIOS() {
-    return engine::Application::Platform() == engine::RuntimePlatform::IPhone;
+    return engine::Application::Platform() == engine::AppPlatform::IOS;
 }
 
 bool Boot::IsHostPlayMode() {
@@ -149,7 +149,7 @@ void Boot::SetResolution() {
     if (IsPC()) engine::Screen::SetResolution(GetWidth(), GetHeight());
 }
 
-void Boot::Awake() {
+void Boot::OnCreate() {
     instance_ = engine::Ref<Boot>(this);
     engine::Console::SetEnabled(true);
     engine::Culture::SetCurrent("en-us");

@@ -88,7 +88,7 @@ public:
     void SetResolution();
 
 protected:
-    void Awake() override;
+    void OnCreate() override;
 
 private:
     friend class BootSequence;

@@ -53,6 +53,6 @@ void Boot::SetPlayMode() {
     const std::string text = ConfigHelper::GetValue("PlayMode", "");
     int mode = 0;
     std::string why;
-    if (text.empty() || !config_conversion::Convert(text, mode, why)) return;
+    if (text.empty() || !boot_config::detail::Convert(text, mode, why)) return;
     if (const auto config = Config()) config->PlayMode = static_cast<PlayModeType>(mode);
 }

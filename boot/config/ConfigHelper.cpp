@@ -41,7 +41,7 @@ Store& TheStore() {
 void ConfigHelper::SetLine(std::string_view line, bool cover) {
     std::string_view text = line;
     if (const auto hash = text.find('#'); hash != std::string_view::npos) {
-        text = config_conversion::TrimWhiteSpace(text.substr(0, hash));
+        text = boot_config::detail::TrimWhiteSpace(text.substr(0, hash));
     }
     if (text.empty()) return;
     const auto equals = text.find('=');
@@ -49,12 +49,12 @@ void ConfigHelper::SetLine(std::string_view line, bool cover) {
     // A line needs a non-empty piece besides the key: "a=" is nothing, "a = " the empty value.
     const auto rest = text.substr(equals + 1);
     if (rest.find_first_not_of('=') == std::string_view::npos) return;
-    const auto key = config_conversion::TrimWhiteSpace(text.substr(0, equals));
+    const auto key = boot_config::detail::TrimWhiteSpace(text.substr(0, equals));
     if (key.empty()) return;
     auto& store = TheStore();
     const std::string keyText(key);
     if (!cover && store.dict.contains(keyText)) return;
-    store.Put(keyText, std::string(config_conversion::TrimWhiteSpace(rest)));
+    store.Put(keyText, std::string(boot_config::detail::TrimWhiteSpace(rest)));
 }
 
 void ConfigHelper::SetValue(const std::string& key, const std::string& value) {
@@ -87,7 +87,7 @@ bool ConfigHelper::GetValue(const std::string& key, T& result, T defaultValue, b
     }
     T converted{};
     std::string why;
-    if (!config_conversion::Convert(text, converted, why)) {
+    if (!boot_config::detail::Convert(text, converted, why)) {
         const engine::FormatError failure(why);
         Debuger::LogFatal(
             format::Format("配置解析错误：{0}\n{1}", text, engine::DescribeException(failure)));
@@ -117,11 +117,11 @@ int ConfigHelper::GetInteger(const std::string& key, int defaultValue) {
 
 std::string ConfigHelper::GetKeyByPlatform(const std::string& key) {
     switch (engine::Application::Platform()) {
-        case engine::RuntimePlatform::Android:
+        case engine::AppPlatform::Android:
             return "Android" + key;
-        case engine::RuntimePlatform::IPhone:
+        case engine::AppPlatform::IOS:
             return "IOS" + key;
-        case engine::RuntimePlatform::WindowsPlayer:
+        case engine::AppPlatform::Windows:
             return "PC" + key;
         default:
             return key;

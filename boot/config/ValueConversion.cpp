@@ -5,7 +5,7 @@
 #include <charconv>
 #include <limits>
 
-namespace config_conversion {
+namespace boot_config::detail {
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r\n\v\f";
@@ -117,4 +117,4 @@ bool Convert(std::string_view text, double& value, std::string& why) {
     return true;
 }
 
-}  // namespace config_conversion
+}  // namespace boot_config::detail

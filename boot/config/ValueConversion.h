@@ -6,7 +6,7 @@
 
 // Text to typed configuration values, in the invariant "en-us" manner: blanks around the text are
 // allowed. Each returns false with a description of what is wrong.
-namespace config_conversion {
+namespace boot_config::detail {
 
 std::string_view Trim(std::string_view text);
 // Trim, and also the Unicode white space that hand-edited files pick up (no-break space, the
@@ -19,4 +19,4 @@ bool Convert(std::string_view text, std::int64_t& value,
              std::string& why);                                        // optionally signed decimal
 bool Convert(std::string_view text, double& value, std::string& why);  // decimal, optional exponent
 
-}  // namespace config_conversion
+}  // namespace boot_config::detail

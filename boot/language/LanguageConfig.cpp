@@ -76,15 +76,15 @@ std::string LanguageConfig::GetStr(const std::string& chineseKey) const {
 }
 
 void LanguageConfig::SaveCurrentLanguage(LanguageType languageType) {
-    language_choice::Save(languageType);
+    boot_settings::detail::Save(languageType);
 }
 
 LanguageType LanguageConfig::LoadCurrentLanguage() {
-    return language_choice::Load();
+    return boot_settings::detail::Load();
 }
 
 LanguageType LanguageConfig::GetSystemLanguage() {
-    return language_choice::FromSystem();
+    return boot_settings::detail::FromSystem();
 }
 
 LanguageConfig LanguageConfig::FromJson(const nlohmann::json& json) {

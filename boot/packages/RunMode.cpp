@@ -101,13 +101,13 @@ std::string RunMode::GetDefaultHostServer(const std::string& packageName,
     std::string address = ConfigHelper::GetHostServerIP();
     if (!address.empty() && address.back() == '/') address.pop_back();
     switch (engine::Application::Platform()) {
-        case engine::RuntimePlatform::Android:
+        case engine::AppPlatform::Android:
             address += "/Android/";
             break;
-        case engine::RuntimePlatform::IPhone:
+        case engine::AppPlatform::IOS:
             address += "/iOS/";
             break;
-        case engine::RuntimePlatform::WebGL:
+        case engine::AppPlatform::WebGL:
             address += "/WebGL/";
             break;
         default:
@@ -122,15 +122,15 @@ std::string RunMode::GetDefaultHostServer(const std::string& packageName,
 
 std::string RunMode::GetGameConfigPath() {
     switch (engine::Application::Platform()) {
-        case engine::RuntimePlatform::IPhone:
-        case engine::RuntimePlatform::Android:
-        case engine::RuntimePlatform::WebGL:
+        case engine::AppPlatform::IOS:
+        case engine::AppPlatform::Android:
+        case engine::AppPlatform::WebGL:
             return engine::Application::PersistentDataPath().string();
         default:
             return engine::Application::PackagedFilesPath().string();
     }
 }
 
-engine::RuntimePlatform RunMode::GetRuntimePlatform() {
+engine::AppPlatform RunMode::GetRuntimePlatform() {
     return engine::Application::Platform();
 }

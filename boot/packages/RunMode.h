@@ -55,7 +55,7 @@ public:
 
     // The persistent data folder on iOS, Android and web players; the packaged files elsewhere.
     static std::string GetGameConfigPath();
-    static engine::RuntimePlatform GetRuntimePlatform();
+    static engine::AppPlatform GetRuntimePlatform();
 
 private:
     static std::unique_ptr<ARunMode> GetRunMode(PlayModeType playMode);

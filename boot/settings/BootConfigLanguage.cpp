@@ -27,7 +27,7 @@ void BootConfig::SetLanguage(::LanguageType type) {
 }
 
 void BootConfig::OnLanguageChanged() {
-    language_choice::Save(LanguageType);
+    boot_settings::detail::Save(LanguageType);
     EventMgr::Dispatch("LanguageChanged");
 }
 

@@ -5,7 +5,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/StoredSettings.h"
 
-namespace language_choice {
+namespace boot_settings::detail {
 
 void Save(LanguageType languageType) {
     engine::StoredSettings::SetInt(StoredKey, static_cast<int>(languageType));
@@ -33,4 +33,4 @@ LanguageType FromSystem() {
     }
 }
 
-}  // namespace language_choice
+}  // namespace boot_settings::detail

@@ -4,7 +4,7 @@
 
 // The player's language choice as kept in the stored settings, and the default taken from the
 // device when nothing is stored. Main thread only (the stored settings are).
-namespace language_choice {
+namespace boot_settings::detail {
 
 inline constexpr const char* StoredKey = "LanguageType";
 
@@ -16,4 +16,4 @@ LanguageType Load();
 // language (simplified Chinese included) -> LT_SimplifiedChinese.
 LanguageType FromSystem();
 
-}  // namespace language_choice
+}  // namespace boot_settings::detail

@@ -103,7 +103,7 @@ void VersionView::RemoveEventListener() {
     });
 }
 
-void VersionView::OnClick(engine::SceneObject* obj, engine::PointerEventData* eventData) {
+void VersionView::OnClick(engine::SceneObject* obj, engine::PointerEvent* eventData) {
     APanelBase::OnClick(obj, eventData);
     if (obj != nullptr && obj == btn_clear.Get()) TryClear();
 }

@@ -55,7 +55,7 @@ public:
     void AddEventListener() override;
     void RemoveEventListener() override;
     // The clear button asks whether to clear the cache; every other object does nothing.
-    void OnClick(engine::SceneObject* obj, engine::PointerEventData* eventData) override;
+    void OnClick(engine::SceneObject* obj, engine::PointerEvent* eventData) override;
     // Sets the progress bar.
     void Report(float value) override;
 

@@ -25,11 +25,11 @@ const FamilyKeys& Running() {
     static constexpr FamilyKeys web{Family::Web, "WebGL", "WebGLUrl"};
     static constexpr FamilyKeys pc{Family::PC, "PC", "PCUrl"};
     switch (engine::Application::Platform()) {
-        case engine::RuntimePlatform::IPhone:
+        case engine::AppPlatform::IOS:
             return ios;
-        case engine::RuntimePlatform::Android:
+        case engine::AppPlatform::Android:
             return android;
-        case engine::RuntimePlatform::WebGL:
+        case engine::AppPlatform::WebGL:
             return web;
         default:
             return pc;

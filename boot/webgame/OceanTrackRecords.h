@@ -6,7 +6,7 @@
 // The records of a conversion-tracking event report, written to JSON under their field names in
 // declaration order (with nlohmann::ordered_json; a plain nlohmann::json sorts the keys). Reading
 // takes every field as required, so a report that lacks one is refused rather than half-filled.
-namespace webgame_records {
+namespace boot_webgame::detail {
 
 struct OceanTrackAdData {
     std::string callback;
@@ -83,4 +83,4 @@ struct OceanTrackData {
     friend bool operator==(const OceanTrackData&, const OceanTrackData&) = default;
 };
 
-}  // namespace webgame_records
+}  // namespace boot_webgame::detail

@@ -76,7 +76,7 @@ void HoldUntilDone(tasks::Scheduler& scheduler, std::shared_ptr<PendingPost> pos
 
 }  // namespace
 
-void WebGameInitor::Awake() {
+void WebGameInitor::OnCreate() {
     Instance = engine::Ref<WebGameInitor>(this);
 }
 

@@ -16,10 +16,10 @@
 // the safe area and posts JSON to web services. Main thread only.
 class WebGameInitor : public engine::Component {
 public:
-    using OceanTrackData = webgame_records::OceanTrackData;
-    using OceanTrackContextData = webgame_records::OceanTrackContextData;
-    using OceanTrackAdData = webgame_records::OceanTrackAdData;
-    using OceanTrackDeviceData = webgame_records::OceanTrackDeviceData;
+    using OceanTrackData = boot_webgame::detail::OceanTrackData;
+    using OceanTrackContextData = boot_webgame::detail::OceanTrackContextData;
+    using OceanTrackAdData = boot_webgame::detail::OceanTrackAdData;
+    using OceanTrackDeviceData = boot_webgame::detail::OceanTrackDeviceData;
 
     // Header pairs in the order they are to be sent; a name may occur more than once.
     using HeaderDict = std::vector<std::pair<std::string, std::string>>;
@@ -53,7 +53,7 @@ public:
                          const std::string* postData, PostCallback callback);
 
 protected:
-    void Awake() override;
+    void OnCreate() override;
 
 private:
     friend struct WebGameInitorTestAccess;

@@ -38,7 +38,7 @@ float FxState::ParticleSystemLength() {
 
     std::vector<engine::ParticleEmitter*> walk;
     if (auto* own = GetComponent<engine::ParticleEmitter>()) walk.push_back(own);
-    for (engine::ParticleEmitter* ps : GetComponentsInChildren<engine::ParticleEmitter>(true))
+    for (engine::ParticleEmitter* ps : FindComponentsInTree<engine::ParticleEmitter>(true))
         walk.push_back(ps);
 
     for (engine::ParticleEmitter* ps : walk) {
@@ -84,12 +84,12 @@ void FxState::OnResetSpeed() {
         if (ps) ps->simulationSpeed = recorded;
 }
 
-void FxState::Awake() {
+void FxState::OnCreate() {
     if (!isInit) ParticleSystemLength();
-    animations = Handles(GetComponentsInChildren<engine::ClipAnimation>(true));
-    animators = Handles(GetComponentsInChildren<engine::StateAnimator>(true));
+    animations = Handles(FindComponentsInTree<engine::ClipAnimation>(true));
+    animators = Handles(FindComponentsInTree<engine::StateAnimator>(true));
 }
 
-void FxState::OnDisable() {
+void FxState::OnDisabled() {
     OnResetSpeed();
 }

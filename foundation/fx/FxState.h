@@ -38,8 +38,8 @@ public:
     float Speed = 1.0f;
 
 protected:
-    void Awake() override;
-    void OnDisable() override;
+    void OnCreate() override;
+    void OnDisabled() override;
 
 private:
     std::vector<engine::Ref<engine::ClipAnimation>> animations;

@@ -74,7 +74,7 @@ std::string Debuger::TailFrom(std::size_t framesAbove, std::string* stackText) {
 std::string Debuger::LogInfo() {
     // Skips LogInfo and its caller: the tail starts at the caller's caller.
     std::string text = TailFrom(2, nullptr);
-    debuger_detail::KeepFrame();
+    logger::detail::KeepFrame();
     return text;
 }
 

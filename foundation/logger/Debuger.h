@@ -9,7 +9,7 @@
 
 #include "foundation/format/FormatArg.h"
 
-namespace debuger_detail {
+namespace logger::detail {
 
 // A first argument of these types is the message (a composite format); anything else starts the
 // argument-only form.
@@ -30,7 +30,7 @@ inline void KeepFrame() {
     __asm__ __volatile__("");
 }
 
-}  // namespace debuger_detail
+}  // namespace logger::detail
 
 // The levelled logger: one console entry per call, with the level's tag in front of the message,
 // optional dashed framing and an optional tail of the calling frames. Silent until Initialize
@@ -67,26 +67,26 @@ public:
     [[gnu::noinline]] static void Log(const Args&... args) {
         if (!Passes(Level::Log)) return;
         Write(Level::Log, MessageFrom(args...));
-        debuger_detail::KeepFrame();
+        logger::detail::KeepFrame();
     }
     template <class... Args>
     [[gnu::noinline]] static void LogWarning(const Args&... args) {
         if (!Passes(Level::Warning)) return;
         Write(Level::Warning, MessageFrom(args...));
-        debuger_detail::KeepFrame();
+        logger::detail::KeepFrame();
     }
     template <class... Args>
     [[gnu::noinline]] static void LogError(const Args&... args) {
         if (!Passes(Level::Error)) return;
         Write(Level::Error, MessageFrom(args...));
-        debuger_detail::KeepFrame();
+        logger::detail::KeepFrame();
     }
     // Written as an exception entry whenever the logger is on, whatever the level.
     template <class... Args>
     [[gnu::noinline]] static void LogFatal(const Args&... args) {
         if (!Passes(Level::Fatal)) return;
         Write(Level::Fatal, MessageFrom(args...));
-        debuger_detail::KeepFrame();
+        logger::detail::KeepFrame();
     }
 
     // The stack tail as seen from the caller of the function that calls LogInfo: one line
@@ -142,12 +142,12 @@ private:
     }
     template <class First, class... Rest>
     static std::string MessageFromFirst(const First& first, const Rest&... rest) {
-        if constexpr (debuger_detail::MessageText<First>) {
+        if constexpr (logger::detail::MessageText<First>) {
             if constexpr (sizeof...(Rest) == 0) {
-                return std::string(debuger_detail::MessageOf(first));
+                return std::string(logger::detail::MessageOf(first));
             } else {
                 const format::FormatArg list[] = {format::FormatArg(rest)...};
-                return AppendFormat(debuger_detail::MessageOf(first), list);
+                return AppendFormat(logger::detail::MessageOf(first), list);
             }
         } else {
             const format::FormatArg list[] = {format::FormatArg(first), format::FormatArg(rest)...};

@@ -38,18 +38,18 @@ void Loom::Initialize() {
     if (initialized.load()) return;
     if (engine::Engine::Current() == nullptr || !tasks::IsMainThread()) return;
     engine::SceneObject& object = engine::SceneObject::Create("Loom");
-    // Awake registers the new component as the instance and keeps its object across loads.
+    // OnCreate registers the new component as the instance and keeps its object across loads.
     object.AddComponent<Loom>();
 }
 
-void Loom::Awake() {
+void Loom::OnCreate() {
     _current.store(this);
     initialized.store(true);
     PublishedActions().store(_actions);
     engine::Engine::KeepAcrossLoads(Owner());
 }
 
-void Loom::OnDestroy() {
+void Loom::OnDestroyed() {
     // Forgotten only by the instance it names: a replaced one going away leaves its successor.
     Loom* self = this;
     if (_current.compare_exchange_strong(self, nullptr)) {
@@ -81,7 +81,7 @@ void Loom::QueueOnMainThread(TAction taction, std::any tparam, float time) {
         engine::Console::Warning(kNoInstance);
         return;
     }
-    const float due = static_cast<float>(engine::Time::time()) + time;
+    const float due = static_cast<float>(engine::Time::GameTime()) + time;
     std::lock_guard lock(loom->_delayed.lock);
     loom->_delayed.items.push_back(DelayedQueueItem{due, std::move(action)});
 }
@@ -141,7 +141,7 @@ void Loom::Update() {
     for (const Action& action : curActions) Run(action);
     curActions.clear();
 
-    const float now = static_cast<float>(engine::Time::time());
+    const float now = static_cast<float>(engine::Time::GameTime());
     {
         std::lock_guard lock(_delayed.lock);
         std::vector<DelayedQueueItem>& items = _delayed.items;

@@ -58,9 +58,9 @@ public:
     Loom();
 
 protected:
-    void Awake() override;
+    void OnCreate() override;
     void Update() override;
-    void OnDestroy() override;
+    void OnDestroyed() override;
 
 private:
     static void QueueAction(Action action);

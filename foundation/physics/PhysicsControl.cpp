@@ -64,7 +64,7 @@ void PhysicsControl::EntrySet::RemoveDead() {
 
 PhysicsControl* PhysicsControl::Instance() {
     if (PhysicsControl* stored = _instance.Get()) return stored;
-    PhysicsControl* found = engine::FindObjectOfType<PhysicsControl>();
+    PhysicsControl* found = engine::FindFirstComponent<PhysicsControl>();
     if (!found)
         found = &engine::SceneObject::Create("PhysicsControl").AddComponent<PhysicsControl>();
     _instance = found;
@@ -90,7 +90,7 @@ void PhysicsControl::RemoveCheck(IPhysicsRaycast* state) {
     preRemoveHashSet.Add(e);
 }
 
-void PhysicsControl::Awake() {
+void PhysicsControl::OnCreate() {
     physicsList.clear();
     physicsHashset.Clear();
     preAddHashSet.Clear();
@@ -171,14 +171,14 @@ void PhysicsControl::LateUpdate() {
     isChecking = false;
 }
 
-void PhysicsControl::OnDisable() {
+void PhysicsControl::OnDisabled() {
     physicsHashset.Clear();
     preAddHashSet.Clear();
     preRemoveHashSet.Clear();
     _instance.Reset();
 }
 
-void PhysicsControl::OnDestroy() {
+void PhysicsControl::OnDestroyed() {
     // The workers may still be writing into the buffers: they go only once the batch has ended.
     ReleaseBuffers();
     physicsList.clear();

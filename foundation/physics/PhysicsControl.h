@@ -51,11 +51,11 @@ public:
     }
 
 protected:
-    void Awake() override;
+    void OnCreate() override;
     void Update() override;
     void LateUpdate() override;
-    void OnDisable() override;
-    void OnDestroy() override;
+    void OnDisabled() override;
+    void OnDestroyed() override;
 
 private:
     // An object and its lifetime token. Two entries are the same only when both match, so a new

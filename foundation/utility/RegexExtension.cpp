@@ -44,7 +44,7 @@ struct JitStackDeleter {
 };
 
 const pcre2_code& Compiled(std::string_view pattern) {
-    thread_local utility_detail::PatternCache<Pattern> cache(kCachedPatterns);
+    thread_local utility::detail::PatternCache<Pattern> cache(kCachedPatterns);
     if (const Pattern* found = cache.Find(pattern)) return *found->code;
     int error = 0;
     PCRE2_SIZE offset = 0;

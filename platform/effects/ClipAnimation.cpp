@@ -48,7 +48,7 @@ void ClipAnimation::Start() {
 void ClipAnimation::Update() {
     if (playing_ < 0) return;
     AnimationState& s = states_[static_cast<std::size_t>(playing_)];
-    s.time += static_cast<float>(Time::deltaTime()) * s.speed;
+    s.time += static_cast<float>(Time::FrameDelta()) * s.speed;
     // Looping and clamped states keep their clock running; where in the clip that falls is the
     // sampler's concern.
     if (s.wrapMode == WrapMode::Once && s.time >= s.length) playing_ = -1;

@@ -41,12 +41,12 @@ struct FieldCodec<AnimationClipInfo> {
 };
 
 template <>
-struct FieldCodec<AnimatorStateInfo> {
-    static AnimatorStateInfo Read(const nlohmann::json& v, ResolveContext& ctx) {
+struct FieldCodec<StatePlaybackInfo> {
+    static StatePlaybackInfo Read(const nlohmann::json& v, ResolveContext& ctx) {
         return {FieldCodec<std::string>::Read(Member(v, "name"), ctx),
                 FieldCodec<float>::Read(Member(v, "length"), ctx)};
     }
-    static nlohmann::json Write(const AnimatorStateInfo& s, WriteContext&) {
+    static nlohmann::json Write(const StatePlaybackInfo& s, WriteContext&) {
         return {{"name", s.name}, {"length", s.length}};
     }
 };

@@ -19,7 +19,7 @@ void ParticleEmitter::Start() {
 
 void ParticleEmitter::Update() {
     if (!playing_) return;
-    time_ += static_cast<float>(Time::deltaTime()) * simulationSpeed;
+    time_ += static_cast<float>(Time::FrameDelta()) * simulationSpeed;
     if (!looping && time_ >= TotalLength()) playing_ = false;
 }
 

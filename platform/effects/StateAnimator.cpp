@@ -5,7 +5,7 @@
 namespace engine {
 
 bool StateAnimator::Play(std::string_view state) {
-    for (const AnimatorStateInfo& s : states) {
+    for (const StatePlaybackInfo& s : states) {
         if (s.name != state) continue;
         current_ = s.name;
         time_ = 0.0f;
@@ -19,7 +19,7 @@ void StateAnimator::Start() {
 }
 
 void StateAnimator::Update() {
-    if (!current_.empty()) time_ += static_cast<float>(Time::deltaTime()) * speed;
+    if (!current_.empty()) time_ += static_cast<float>(Time::FrameDelta()) * speed;
 }
 
 }  // namespace engine

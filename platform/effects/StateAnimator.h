@@ -8,7 +8,7 @@
 
 namespace engine {
 
-struct AnimatorStateInfo {
+struct StatePlaybackInfo {
     std::string name;
     float length = 1.0f;  // seconds at speed 1
 };
@@ -18,7 +18,7 @@ struct AnimatorStateInfo {
 class StateAnimator : public Component {
 public:
     float speed = 1.0f;
-    std::vector<AnimatorStateInfo> states;
+    std::vector<StatePlaybackInfo> states;
 
     // Moves to the named state from its start; false for an unknown name.
     bool Play(std::string_view state);

@@ -13,7 +13,7 @@ void TimelinePlayer::BuildGraph() {
     for (const std::string& track : tracks) roots_.push_back(PlayableNode{track});
 }
 
-void TimelinePlayer::Awake() {
+void TimelinePlayer::OnCreate() {
     BuildGraph();
 }
 
@@ -34,7 +34,7 @@ void TimelinePlayer::Start() {
 void TimelinePlayer::Update() {
     if (!playing_) return;
     for (PlayableNode& node : roots_)
-        node.time = std::min(duration, node.time + Time::deltaTime() * node.speed);
+        node.time = std::min(duration, node.time + Time::FrameDelta() * node.speed);
     if (PlaybackTime() >= duration) playing_ = false;
 }
 

@@ -33,7 +33,7 @@ public:
     PlayableNode& RootPlayable(std::size_t index) { return roots_.at(index); }
 
 protected:
-    void Awake() override;
+    void OnCreate() override;
     void Start() override;
     void Update() override;
 

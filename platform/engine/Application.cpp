@@ -10,25 +10,25 @@
 
 namespace engine {
 
-std::string_view RuntimePlatformName(RuntimePlatform platform) {
+std::string_view AppPlatformName(AppPlatform platform) {
     switch (platform) {
-        case RuntimePlatform::WindowsEditor:
+        case AppPlatform::WindowsEditor:
             return "WindowsEditor";
-        case RuntimePlatform::WindowsPlayer:
-            return "WindowsPlayer";
-        case RuntimePlatform::OSXEditor:
-            return "OSXEditor";
-        case RuntimePlatform::OSXPlayer:
-            return "OSXPlayer";
-        case RuntimePlatform::LinuxEditor:
+        case AppPlatform::Windows:
+            return "Windows";
+        case AppPlatform::MacOSEditor:
+            return "MacOSEditor";
+        case AppPlatform::MacOS:
+            return "MacOS";
+        case AppPlatform::LinuxEditor:
             return "LinuxEditor";
-        case RuntimePlatform::LinuxPlayer:
-            return "LinuxPlayer";
-        case RuntimePlatform::Android:
+        case AppPlatform::Linux:
+            return "Linux";
+        case AppPlatform::Android:
             return "Android";
-        case RuntimePlatform::IPhone:
-            return "IPhone";
-        case RuntimePlatform::WebGL:
+        case AppPlatform::IOS:
+            return "IOS";
+        case AppPlatform::WebGL:
             return "WebGL";
     }
     return "Unknown";
@@ -61,15 +61,15 @@ ApplicationState& Application::State() {
     return Engine::StateOrFallback<NoEngineApplication>().state;
 }
 
-RuntimePlatform Application::Platform() {
+AppPlatform Application::Platform() {
     return State().platform;
 }
-void Application::SetPlatform(RuntimePlatform platform) {
+void Application::SetPlatform(AppPlatform platform) {
     State().platform = platform;
 }
 bool Application::IsMobilePlatform() {
     const auto p = Platform();
-    return p == RuntimePlatform::Android || p == RuntimePlatform::IPhone;
+    return p == AppPlatform::Android || p == AppPlatform::IOS;
 }
 const std::string& Application::ProductName() {
     return State().productName;

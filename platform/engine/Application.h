@@ -8,19 +8,19 @@
 
 namespace engine {
 
-enum class RuntimePlatform {
+enum class AppPlatform {
     WindowsEditor,
-    WindowsPlayer,
-    OSXEditor,
-    OSXPlayer,
+    Windows,
+    MacOSEditor,
+    MacOS,
     LinuxEditor,
-    LinuxPlayer,
+    Linux,
     Android,
-    IPhone,
+    IOS,
     WebGL,
 };
 
-std::string_view RuntimePlatformName(RuntimePlatform platform);
+std::string_view AppPlatformName(AppPlatform platform);
 
 enum class SystemLanguage {
     Unknown,
@@ -39,7 +39,7 @@ enum class SystemLanguage {
 
 // Facts and plain settings of the running application; one set per engine.
 struct ApplicationState {
-    RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+    AppPlatform platform = AppPlatform::Linux;
     std::string version = "1.0.0";
     std::filesystem::path applicationFolder;
     std::filesystem::path persistentDataFolder;
@@ -65,8 +65,8 @@ public:
     static constexpr int kNeverSleep = -1;
     static constexpr int kSystemSleepSetting = -2;
 
-    static RuntimePlatform Platform();
-    static void SetPlatform(RuntimePlatform platform);
+    static AppPlatform Platform();
+    static void SetPlatform(AppPlatform platform);
     // Running inside an editor: never, for this engine.
     static bool IsEditor() { return false; }
     static bool IsMobilePlatform();

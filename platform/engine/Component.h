@@ -17,19 +17,19 @@ struct Lifecycle;
 // Base of the behaviour attached to a scene object. The object owns its components.
 //
 // Lifecycle, driven by the engine on the main thread:
-//   Awake      once, as soon as the object is active in the hierarchy (at AddComponent when it
+//   OnCreate      once, as soon as the object is active in the hierarchy (at AddComponent when it
 //   already
 //              is, otherwise when it first becomes so); also for a disabled component.
-//   OnEnable   each time the component becomes enabled on an object active in the hierarchy.
+//   OnEnabled   each time the component becomes enabled on an object active in the hierarchy.
 //   Start      once, at the start of the first frame's update pass in which it is enabled.
 //   FixedUpdate, Update, LateUpdate, OnGui   per frame, only after Start.
-//   OnDisable  each time it stops being enabled-and-active, and always before OnDestroy.
-//   OnDestroy  once, when destroyed, for a component that has had Awake.
+//   OnDisabled  each time it stops being enabled-and-active, and always before OnDestroyed.
+//   OnDestroyed  once, when destroyed, for a component that has had OnCreate.
 // A component added, enabled or activated during a frame's update passes gets its Start and first
 // Update in the next frame. Callbacks may create, destroy, re-parent and (de)activate anything;
 // exceptions they throw are written to the console and the frame goes on.
 //
-// The owner is set after construction: a constructor must not use Owner(); use Awake.
+// The owner is set after construction: a constructor must not use Owner(); use OnCreate.
 class Component : public Object {
 public:
     ~Component() override;
@@ -43,8 +43,8 @@ public:
 
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    // Enabled and on an object active in the hierarchy (OnEnable has run and OnDisable has not).
-    bool IsActiveAndEnabled() const { return enableCalled_; }
+    // Enabled and on an object active in the hierarchy (OnEnabled has run and OnDisabled has not).
+    bool IsEnabledInTree() const { return enableCalled_; }
 
     // The registered type name, or the C++ type name when the type is not registered.
     std::string TypeName() const;
@@ -54,24 +54,24 @@ public:
     template <class T>
     std::vector<T*> GetComponents() const;
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
+    T* FindComponentInTree(bool includeInactive = false) const;
     template <class T>
-    T* GetComponentInParent(bool includeInactive = false) const;
+    T* FindComponentUpward(bool includeInactive = false) const;
     template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    std::vector<T*> FindComponentsInTree(bool includeInactive = false) const;
 
 protected:
     Component() = default;
 
-    virtual void Awake() {}
-    virtual void OnEnable() {}
+    virtual void OnCreate() {}
+    virtual void OnEnabled() {}
     virtual void Start() {}
     virtual void FixedUpdate() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
     virtual void OnGui() {}
-    virtual void OnDisable() {}
-    virtual void OnDestroy() {}
+    virtual void OnDisabled() {}
+    virtual void OnDestroyed() {}
 
     void DestroyNow() override;
     bool RefuseDestroy() const override;

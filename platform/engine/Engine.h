@@ -31,7 +31,7 @@ struct EngineOptions {
     std::filesystem::path packagedFilesFolder;  // default: <applicationFolder>/packaged
     std::filesystem::path resourcesFolder;      // default: <applicationFolder>/resources
     std::string version = "1.0.0";
-    RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+    AppPlatform platform = AppPlatform::Linux;
     SystemLanguage language = SystemLanguage::English;
     std::string firstSceneName = "Main";
     // Seconds on a monotonic clock; the default reads the steady clock. Tests may pass their own.

@@ -13,29 +13,28 @@ namespace engine {
 // active in the hierarchy are left out unless `includeInactive`. Pointers are valid for the current
 // call.
 template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+std::vector<T*> FindAllComponents(bool includeInactive = false) {
     std::vector<T*> found;
     Engine* engine = Engine::Current();
     if (!engine) return found;
     for (Scene* scene : {&engine->ActiveScene(), &engine->PersistentScene()}) {
         for (SceneObject* root : scene->RootObjects()) {
             if constexpr (std::is_same_v<T, SceneObject>) {
-                std::vector<Transform*> ts =
-                    root->GetComponentsInChildren<Transform>(includeInactive);
+                std::vector<Transform*> ts = root->FindComponentsInTree<Transform>(includeInactive);
                 for (Transform* t : ts) found.push_back(&t->Owner());
             } else {
                 static_assert(std::is_base_of_v<Component, T>, "a component type or SceneObject");
-                for (T* c : root->GetComponentsInChildren<T>(includeInactive)) found.push_back(c);
+                for (T* c : root->FindComponentsInTree<T>(includeInactive)) found.push_back(c);
             }
         }
     }
     return found;
 }
 
-// The first of FindObjectsOfType<T>, or null.
+// The first of FindAllComponents<T>, or null.
 template <class T>
-T* FindObjectOfType(bool includeInactive = false) {
-    auto all = FindObjectsOfType<T>(includeInactive);
+T* FindFirstComponent(bool includeInactive = false) {
+    auto all = FindAllComponents<T>(includeInactive);
     return all.empty() ? nullptr : all.front();
 }
 

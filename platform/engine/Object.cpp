@@ -29,7 +29,7 @@ void Object::Destroy(Object* object) {
     engine->QueueDestroy(*object);
 }
 
-void Object::DestroyImmediate(Object* object) {
+void Object::DestroyAtOnce(Object* object) {
     if (object == nullptr || !object->IsAlive()) return;
     if (object->RefuseDestroy()) return;
     object->DestroyNow();

@@ -37,8 +37,8 @@ public:
     static void Destroy(Object& object) { Destroy(&object); }
     // Destroys now: disable and destroy callbacks run before this returns. Memory of an object
     // whose callback is on the stack is released once that callback has returned.
-    static void DestroyImmediate(Object* object);
-    static void DestroyImmediate(Object& object) { DestroyImmediate(&object); }
+    static void DestroyAtOnce(Object* object);
+    static void DestroyAtOnce(Object& object) { DestroyAtOnce(&object); }
 
     // True between Destroy and the end of the frame that carries it out.
     bool IsDestroyQueued() const { return destroyQueued_; }

@@ -48,7 +48,7 @@ Scene* SceneObject::GetScene() const {
     return o->scene_;
 }
 
-bool SceneObject::ActiveInHierarchy() const {
+bool SceneObject::IsActiveInTree() const {
     for (const SceneObject* o = this; o; o = o->parent_)
         if (!o->activeSelf_) return false;
     return true;
@@ -105,7 +105,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     Transform& t = *transform_;
     const Vector3 worldPos = t.Position();
     const Quaternion worldRot = t.Rotation();
-    const Vector3 worldScale = t.LossyScale();
+    const Vector3 worldScale = t.WorldScale();
     Scene* scene = GetScene();
 
     auto self = Detach();
@@ -114,7 +114,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     if (worldPositionStays) {
         if (parent) {
             const Transform& pt = parent->GetTransform();
-            const Vector3 ps = pt.LossyScale();
+            const Vector3 ps = pt.WorldScale();
             auto safeDiv = [](float a, float b) { return b == 0.0f ? a : a / b; };
             t.SetPosition(worldPos);
             t.localRotation_ = (pt.Rotation().Inverse() * worldRot).Normalized();
@@ -197,7 +197,7 @@ SceneObject* SceneObject::Find(std::string_view nameOrPath) {
             for (const auto& root : s->roots_) {
                 if (root->destroying_ || root->Name() != head) continue;
                 SceneObject* found = rest.empty() ? root.get() : root->FindChild(rest);
-                if (found && found->ActiveInHierarchy()) return found;
+                if (found && found->IsActiveInTree()) return found;
             }
         return nullptr;
     }
@@ -205,7 +205,7 @@ SceneObject* SceneObject::Find(std::string_view nameOrPath) {
         std::vector<SceneObject*> objects;
         for (const auto& root : s->roots_) Lifecycle::CollectSubtree(*root, objects);
         for (SceneObject* o : objects)
-            if (!o->destroying_ && o->ActiveInHierarchy() && o->Name() == nameOrPath) return o;
+            if (!o->destroying_ && o->IsActiveInTree() && o->Name() == nameOrPath) return o;
     }
     return nullptr;
 }
@@ -258,7 +258,7 @@ void SceneObject::VisitComponents(bool descend, bool ascend, bool includeInactiv
     };
     if (ascend) {
         for (const SceneObject* o = this; o; o = o->parent_) {
-            if (!includeInactive && !o->ActiveInHierarchy()) continue;
+            if (!includeInactive && !o->IsActiveInTree()) continue;
             if (!visitOne(*o)) return;
         }
         return;
@@ -269,7 +269,7 @@ void SceneObject::VisitComponents(bool descend, bool ascend, bool includeInactiv
     }
     std::function<bool(const SceneObject&)> walk = [&](const SceneObject& o) {
         if (o.destroying_) return true;
-        if (!includeInactive && !o.ActiveInHierarchy()) return true;  // its subtree is inactive too
+        if (!includeInactive && !o.IsActiveInTree()) return true;  // its subtree is inactive too
         if (!visitOne(o)) return false;
         for (const auto& child : o.children_)
             if (!walk(*child)) return false;
@@ -318,7 +318,7 @@ void SceneObject::DestroyNow() {
         return;
     }
     Engine::CallbackScope scope(*engine);
-    // Disable everything first, then destroy: a component's OnDestroy may look at its siblings or
+    // Disable everything first, then destroy: a component's OnDestroyed may look at its siblings or
     // children, and none of them should still count as enabled by then.
     Lifecycle::ReconcileSubtree(*this);
     std::vector<std::pair<Component*, std::weak_ptr<const void>>> snapshot;

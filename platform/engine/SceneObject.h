@@ -17,18 +17,18 @@ namespace engine {
 
 class Scene;
 
-enum class HideFlags : std::uint32_t {
+enum class ObjectFlags : std::uint32_t {
     None = 0,
-    HideInHierarchy = 1,
-    HideInInspector = 2,
-    DontSave = 4,
-    NotEditable = 8,
+    HiddenInTree = 1,
+    HiddenInInspector = 2,
+    Transient = 4,
+    ReadOnly = 8,
 };
-constexpr HideFlags operator|(HideFlags a, HideFlags b) {
-    return static_cast<HideFlags>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
+constexpr ObjectFlags operator|(ObjectFlags a, ObjectFlags b) {
+    return static_cast<ObjectFlags>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
 }
-constexpr HideFlags operator&(HideFlags a, HideFlags b) {
-    return static_cast<HideFlags>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
+constexpr ObjectFlags operator&(ObjectFlags a, ObjectFlags b) {
+    return static_cast<ObjectFlags>(static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b));
 }
 
 // An object in a scene: a name, an active flag, a place in the hierarchy, a transform and further
@@ -49,9 +49,9 @@ public:
     // The scene of the object's root; null once destroyed.
     Scene* GetScene() const;
 
-    bool ActiveSelf() const { return activeSelf_; }
+    bool IsSelfActive() const { return activeSelf_; }
     // Active itself and every parent active.
-    bool ActiveInHierarchy() const;
+    bool IsActiveInTree() const;
     void SetActive(bool active);
 
     const std::string& Tag() const { return tag_; }
@@ -59,8 +59,8 @@ public:
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int Layer() const { return layer_; }
     void SetLayer(int layer) { layer_ = layer; }
-    HideFlags GetHideFlags() const { return hideFlags_; }
-    void SetHideFlags(HideFlags flags) { hideFlags_ = flags; }
+    ObjectFlags GetObjectFlags() const { return objectFlags_; }
+    void SetObjectFlags(ObjectFlags flags) { objectFlags_ = flags; }
 
     // Hierarchy. Re-parenting keeps the world placement when `worldPositionStays`, otherwise the
     // local one. Refused with an error line: a parent that is this object or one of its
@@ -93,11 +93,11 @@ public:
     template <class T>
     std::vector<T*> GetComponents() const;
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
+    T* FindComponentInTree(bool includeInactive = false) const;
     template <class T>
-    T* GetComponentInParent(bool includeInactive = false) const;
+    T* FindComponentUpward(bool includeInactive = false) const;
     template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    std::vector<T*> FindComponentsInTree(bool includeInactive = false) const;
     // Every live component in order; the transform first.
     std::vector<Component*> Components() const;
 
@@ -132,7 +132,7 @@ private:
     bool destroying_ = false;
     std::string tag_ = "Untagged";
     int layer_ = 0;
-    HideFlags hideFlags_ = HideFlags::None;
+    ObjectFlags objectFlags_ = ObjectFlags::None;
     SceneObject* parent_ = nullptr;
     Scene* scene_ = nullptr;  // roots only
     std::vector<std::unique_ptr<SceneObject>> children_;
@@ -171,7 +171,7 @@ std::vector<T*> SceneObject::GetComponents() const {
 }
 
 template <class T>
-T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+T* SceneObject::FindComponentInTree(bool includeInactive) const {
     T* found = nullptr;
     VisitComponents(true, false, includeInactive, [&](Component& c) {
         found = dynamic_cast<T*>(&c);
@@ -181,7 +181,7 @@ T* SceneObject::GetComponentInChildren(bool includeInactive) const {
 }
 
 template <class T>
-T* SceneObject::GetComponentInParent(bool includeInactive) const {
+T* SceneObject::FindComponentUpward(bool includeInactive) const {
     T* found = nullptr;
     VisitComponents(false, true, includeInactive, [&](Component& c) {
         found = dynamic_cast<T*>(&c);
@@ -191,7 +191,7 @@ T* SceneObject::GetComponentInParent(bool includeInactive) const {
 }
 
 template <class T>
-std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
+std::vector<T*> SceneObject::FindComponentsInTree(bool includeInactive) const {
     std::vector<T*> all;
     VisitComponents(true, false, includeInactive, [&](Component& c) {
         if (T* t = dynamic_cast<T*>(&c)) all.push_back(t);
@@ -216,16 +216,16 @@ std::vector<T*> Component::GetComponents() const {
     return owner_->GetComponents<T>();
 }
 template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
-    return owner_->GetComponentInChildren<T>(includeInactive);
+T* Component::FindComponentInTree(bool includeInactive) const {
+    return owner_->FindComponentInTree<T>(includeInactive);
 }
 template <class T>
-T* Component::GetComponentInParent(bool includeInactive) const {
-    return owner_->GetComponentInParent<T>(includeInactive);
+T* Component::FindComponentUpward(bool includeInactive) const {
+    return owner_->FindComponentUpward<T>(includeInactive);
 }
 template <class T>
-std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
-    return owner_->GetComponentsInChildren<T>(includeInactive);
+std::vector<T*> Component::FindComponentsInTree(bool includeInactive) const {
+    return owner_->FindComponentsInTree<T>(includeInactive);
 }
 
 }  // namespace engine

@@ -25,21 +25,21 @@ struct TimeState {
 // one).
 class Time {
 public:
-    static double time();
-    static double unscaledTime();
-    // Within FixedUpdate this reads fixedDeltaTime.
-    static double deltaTime();
-    static double unscaledDeltaTime();
-    static double timeScale();
+    static double GameTime();
+    static double RealTime();
+    // Within FixedUpdate this reads FixedStep().
+    static double FrameDelta();
+    static double RealFrameDelta();
+    static double TimeScale();
     // Negative values are taken as zero (the game clock stops; unscaled time goes on).
     static void SetTimeScale(double scale);
-    static double fixedDeltaTime();
+    static double FixedStep();
     // Ignored unless positive.
-    static void SetFixedDeltaTime(double seconds);
-    static double fixedTime();
-    static std::int64_t frameCount();
+    static void SetFixedStep(double seconds);
+    static double FixedStepTime();
+    static std::int64_t FrameNumber();
     // Wall-clock seconds since the engine was made (its options may supply the clock).
-    static double realtimeSinceStartup();
+    static double SecondsSinceStart();
 };
 
 }  // namespace engine

@@ -38,9 +38,9 @@ void Transform::SetRotation(Quaternion q) {
     localRotation_ = p ? (p->Rotation().Inverse() * q).Normalized() : q.Normalized();
 }
 
-Vector3 Transform::LossyScale() const {
+Vector3 Transform::WorldScale() const {
     const Transform* p = ParentOf(*this);
-    return p ? Vector3::Scale(p->LossyScale(), localScale_) : localScale_;
+    return p ? Vector3::Scale(p->WorldScale(), localScale_) : localScale_;
 }
 
 Matrix4x4 Transform::LocalToWorldMatrix() const {

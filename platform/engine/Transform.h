@@ -39,7 +39,7 @@ public:
     void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
     // The product of the local scales up the chain. Exact without rotations or with uniform scales;
     // an approximation for non-uniform scales under rotated parents.
-    Vector3 LossyScale() const;
+    Vector3 WorldScale() const;
 
     Matrix4x4 LocalToWorldMatrix() const;
     Matrix4x4 WorldToLocalMatrix() const;

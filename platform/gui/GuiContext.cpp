@@ -37,7 +37,7 @@ void WriteClipboard(void* user, const char* text) {
 void FeedTypedText(detail::GuiFrame& f, ImGuiIO& io) {
     if (f.heldKey >= 0) io.KeysDown[f.heldKey] = false;
     f.heldKey = -1;
-    f.pendingText += Input::InputString();
+    f.pendingText += Input::TypedText();
     std::size_t used = 0;
     while (used < f.pendingText.size()) {
         const char c = f.pendingText[used];
@@ -124,7 +124,7 @@ bool GuiContext::HasGlyph(char32_t codePoint) const {
 }
 
 void GuiContext::EnsureFrame() {
-    EnsureFrame(Time::frameCount());
+    EnsureFrame(Time::FrameNumber());
 }
 
 void GuiContext::EnsureFrame(std::int64_t frameCount) {
@@ -140,11 +140,11 @@ void GuiContext::EnsureFrame(std::int64_t frameCount) {
     const float width = static_cast<float>(std::max(Screen::Width(), 1));
     const float height = static_cast<float>(std::max(Screen::Height(), 1));
     io.DisplaySize = {width, height};
-    const double delta = Time::unscaledDeltaTime();
+    const double delta = Time::RealFrameDelta();
     io.DeltaTime = delta > 0.0 ? static_cast<float>(delta) : 1.0f / 60.0f;
     const Vector3 mouse = Input::MousePosition();
     io.MousePos = {mouse.x, height - mouse.y};
-    for (int b = 0; b < 3; ++b) io.MouseDown[b] = Input::GetMouseButton(b);
+    for (int b = 0; b < 3; ++b) io.MouseDown[b] = Input::ButtonHeld(b);
     const Vector2 wheel = Input::MouseScrollDelta();
     io.MouseWheel = wheel.y;
     io.MouseWheelH = wheel.x;

@@ -25,11 +25,11 @@ const std::vector<Collider*>& Collider::Enabled() {
     return EnabledList();
 }
 
-void Collider::OnEnable() {
+void Collider::OnEnabled() {
     EnabledList().push_back(this);
 }
 
-void Collider::OnDisable() {
+void Collider::OnDisabled() {
     auto& list = EnabledList();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }

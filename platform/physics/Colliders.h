@@ -28,8 +28,8 @@ public:
     static const std::vector<Collider*>& Enabled();
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
 };
 
 // An axis-aligned box in the object's local space: `center` and full edge lengths `size`.

@@ -32,7 +32,7 @@ std::shared_ptr<const ColliderSnapshot> ColliderSnapshot::Capture() {
         shape.collider = c;
         const Transform& t = c->GetTransform();
         if (const auto* sphere = dynamic_cast<const SphereCollider*>(c)) {
-            const Vector3 s = t.LossyScale();
+            const Vector3 s = t.WorldScale();
             shape.kind = Shape::Kind::Sphere;
             shape.center = t.TransformPoint(sphere->center);
             shape.radius =

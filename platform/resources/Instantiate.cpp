@@ -141,11 +141,11 @@ SceneObject* Build(const ViewNode& root, const std::string& source,
         }
     } catch (const BuildFailure& e) {
         Console::Error(source + ": " + e.text + ".");
-        if (made) Object::DestroyImmediate(made.Get());
+        if (made) Object::DestroyAtOnce(made.Get());
         return nullptr;
     } catch (const std::exception& e) {
         Console::Error(source + ": " + DescribeException(e));
-        if (made) Object::DestroyImmediate(made.Get());
+        if (made) Object::DestroyAtOnce(made.Get());
         return nullptr;
     }
     SceneObject& object = *made;
@@ -230,7 +230,7 @@ ViewNode SnapshotNode(const SceneObject& object, const std::string& parentPath,
     node.id = ids.at(&object);
     node.name = object.Name();
     node.path = parentPath.empty() ? node.name : parentPath + "/" + node.name;
-    node.active = object.ActiveSelf();
+    node.active = object.IsSelfActive();
     node.layer = object.Layer();
     node.tag = object.Tag();
     const TypeRegistry& types = TypeRegistry::Instance();
@@ -304,7 +304,7 @@ SceneObject* Instantiate(const SceneObject& original, SceneObject* parent,
     const Transform& from = original.GetTransform();
     const Vector3 worldPos = from.Position();
     const Quaternion worldRot = from.Rotation();
-    const Vector3 worldScale = from.LossyScale();
+    const Vector3 worldScale = from.WorldScale();
     auto snapshot = SnapshotTree(original);
     return Build(snapshot->Root(), snapshot->Source(), snapshot->Externals(),
                  [&](SceneObject& root) {

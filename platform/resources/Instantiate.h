@@ -9,11 +9,11 @@ namespace engine {
 
 // Copies of object trees. The copy is built whole and inactive, its fields (registered with
 // FieldRegistry) written and its internal references pointed at the copy, before the copy is
-// activated: no creation callback (Awake, OnEnable) of the copy sees it half made. The copy keeps
-// the original's (or template root's) name and active flag and lands in the active scene, or under
-// `parent`. Null, with an error line and nothing left in the scene, when it cannot be built; a null
-// or dead parent means none. Returned pointers are valid for the current call; keep a Ref beyond
-// it.
+// activated: no creation callback (OnCreate, OnEnabled) of the copy sees it half made. The copy
+// keeps the original's (or template root's) name and active flag and lands in the active scene, or
+// under `parent`. Null, with an error line and nothing left in the scene, when it cannot be built;
+// a null or dead parent means none. Returned pointers are valid for the current call; keep a Ref
+// beyond it.
 //
 // Live trees: components of types registered in the type registry are copied through their
 // registered fields (other fields keep their defaults); components of unregistered types are left

@@ -41,27 +41,27 @@ Sequence& Sequence::Insert(float atSeconds, const Tween& tween) {
     return *this;
 }
 
-Sequence& Sequence::AppendInterval(float seconds) {
+Sequence& Sequence::AppendGap(float seconds) {
     auto s = AsSequence(Alive());
-    if (!s || !s->AppendInterval(seconds)) Refused("AppendInterval");
+    if (!s || !s->AppendGap(seconds)) Refused("AppendGap");
     return *this;
 }
 
-Sequence& Sequence::PrependInterval(float seconds) {
+Sequence& Sequence::PrependGap(float seconds) {
     auto s = AsSequence(Alive());
-    if (!s || !s->PrependInterval(seconds)) Refused("PrependInterval");
+    if (!s || !s->PrependGap(seconds)) Refused("PrependGap");
     return *this;
 }
 
-Sequence& Sequence::AppendCallback(TweenCallback callback) {
+Sequence& Sequence::AppendCall(TweenCallback callback) {
     auto s = AsSequence(Alive());
-    if (!s || !s->AppendCallback(std::move(callback))) Refused("AppendCallback");
+    if (!s || !s->AppendCall(std::move(callback))) Refused("AppendCall");
     return *this;
 }
 
-Sequence& Sequence::InsertCallback(float atSeconds, TweenCallback callback) {
+Sequence& Sequence::InsertCall(float atSeconds, TweenCallback callback) {
     auto s = AsSequence(Alive());
-    if (!s || !s->InsertCallback(atSeconds, std::move(callback))) Refused("InsertCallback");
+    if (!s || !s->InsertCall(atSeconds, std::move(callback))) Refused("InsertCall");
     return *this;
 }
 

@@ -19,11 +19,11 @@ public:
     // At the start of the most recently appended tween or callback (0 when none).
     Sequence& Join(const Tween& tween);
     Sequence& Insert(float atSeconds, const Tween& tween);
-    Sequence& AppendInterval(float seconds);
+    Sequence& AppendGap(float seconds);
     // Shifts everything already placed later by `seconds`.
-    Sequence& PrependInterval(float seconds);
-    Sequence& AppendCallback(TweenCallback callback);
-    Sequence& InsertCallback(float atSeconds, TweenCallback callback);
+    Sequence& PrependGap(float seconds);
+    Sequence& AppendCall(TweenCallback callback);
+    Sequence& InsertCall(float atSeconds, TweenCallback callback);
 
 private:
     void Refused(const char* what) const;

@@ -26,7 +26,7 @@ Tween Make(const TransformRef& transform, Get get, Set set, T endValue, float du
             if (Transform* t = transform.Get()) set(*t, v);
         },
         endValue, duration);
-    if (core) core->SetSnapping(snapping);
+    if (core) core->SetRounding(snapping);
     return Tween(core);
 }
 

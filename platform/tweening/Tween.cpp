@@ -58,9 +58,9 @@ float Tween::Duration(bool includeLoops) const {
     if (!includeLoops) return static_cast<float>(std::max(0.0, c->CycleDuration()));
     return static_cast<float>(c->FullDuration());
 }
-int Tween::CompletedLoops() const {
+int Tween::CompletedCycles() const {
     auto c = Alive();
-    return c ? c->CompletedLoops() : 0;
+    return c ? c->CompletedCycles() : 0;
 }
 float Tween::Delay() const {
     auto c = Alive();
@@ -74,7 +74,7 @@ LoopType Tween::GetLoopType() const {
     auto c = Alive();
     return c ? c->loopType : LoopType::Restart;
 }
-Ease Tween::GetEase() const {
+Ease Tween::GetEasing() const {
     auto c = Alive();
     return c ? c->ease : Ease::Unset;
 }
@@ -86,11 +86,11 @@ UpdateType Tween::GetUpdateType() const {
     auto c = Alive();
     return c ? c->GetUpdateType() : UpdateType::Normal;
 }
-bool Tween::IsIndependentUpdate() const {
+bool Tween::IgnoresTimeScale() const {
     auto c = Alive();
     return c && c->unscaled;
 }
-bool Tween::IsAutoKill() const {
+bool Tween::KillsOnEnd() const {
     auto c = Alive();
     return c && c->autoKill;
 }
@@ -101,7 +101,7 @@ Tween& Tween::SetDelay(float seconds) {
     if (auto c = Alive()) c->delay = std::max(0.0f, seconds);
     return *this;
 }
-Tween& Tween::SetEase(Ease ease, EaseParams params) {
+Tween& Tween::SetEasing(Ease ease, EaseParams params) {
     if (auto c = Alive()) {
         c->ease = ease;
         c->easeParams = params;
@@ -109,7 +109,7 @@ Tween& Tween::SetEase(Ease ease, EaseParams params) {
     }
     return *this;
 }
-Tween& Tween::SetEase(AnimationCurve curve) {
+Tween& Tween::SetEasing(AnimationCurve curve) {
     if (auto c = Alive()) {
         c->ease = Ease::InternalCustom;
         c->Extra().curve = std::make_shared<const AnimationCurve>(std::move(curve));
@@ -117,11 +117,11 @@ Tween& Tween::SetEase(AnimationCurve curve) {
     }
     return *this;
 }
-Tween& Tween::SetEase(std::function<float(float)> easeFunction) {
+Tween& Tween::SetEasing(std::function<float(float)> easeFunction) {
     if (auto c = Alive()) c->SetEaseFunction(std::move(easeFunction));
     return *this;
 }
-Tween& Tween::SetLoops(int loops, LoopType type) {
+Tween& Tween::SetCycles(int loops, LoopType type) {
     if (auto c = Alive(); c && !c->StartedUp()) {
         c->loops = loops < 0 ? -1 : std::max(1, loops);
         if (c->Nested() && c->loops < 0) c->loops = 1;
@@ -133,18 +133,18 @@ Tween& Tween::SetTimeScale(float factor) {
     if (auto c = Alive()) c->timeScale = std::max(0.0f, factor);
     return *this;
 }
-Tween& Tween::SetUpdate(UpdateType type, bool independentOfTimeScale) {
+Tween& Tween::SetUpdateMode(UpdateType type, bool independentOfTimeScale) {
     if (auto c = Alive()) {
         c->SetUpdateType(type);
         c->unscaled = independentOfTimeScale;
     }
     return *this;
 }
-Tween& Tween::SetUpdate(bool independentOfTimeScale) {
+Tween& Tween::SetUpdateMode(bool independentOfTimeScale) {
     if (auto c = Alive()) c->unscaled = independentOfTimeScale;
     return *this;
 }
-Tween& Tween::SetAutoKill(bool autoKill) {
+Tween& Tween::SetKillOnEnd(bool autoKill) {
     if (auto c = Alive()) c->autoKill = autoKill;
     return *this;
 }
@@ -152,8 +152,8 @@ Tween& Tween::SetRelative(bool relative) {
     if (auto c = Alive()) c->SetRelative(relative);
     return *this;
 }
-Tween& Tween::SetSnapping(bool snapping) {
-    if (auto c = Alive()) c->SetSnapping(snapping);
+Tween& Tween::SetRounding(bool snapping) {
+    if (auto c = Alive()) c->SetRounding(snapping);
     return *this;
 }
 Tween& Tween::SetTarget(engine::Ref<engine::Object> target) {
@@ -211,8 +211,8 @@ void Tween::Rewind(bool includeDelay) {
 void Tween::Complete() {
     if (auto c = Controllable()) c->CompleteNow();
 }
-void Tween::Goto(float seconds, bool andPlay) {
-    if (auto c = Controllable()) c->Goto(seconds, andPlay);
+void Tween::JumpTo(float seconds, bool andPlay) {
+    if (auto c = Controllable()) c->JumpTo(seconds, andPlay);
 }
 void Tween::Kill(bool complete) {
     if (auto c = Controllable()) c->Kill(complete);

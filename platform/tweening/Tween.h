@@ -56,35 +56,35 @@ public:
     float Elapsed(bool includeLoops = true) const;
     // One cycle, or all cycles (infinity when endless); without the delay.
     float Duration(bool includeLoops = true) const;
-    int CompletedLoops() const;
+    int CompletedCycles() const;
     float Delay() const;
     int Loops() const;
     LoopType GetLoopType() const;
-    Ease GetEase() const;
+    Ease GetEasing() const;
     float TimeScale() const;
     UpdateType GetUpdateType() const;
-    bool IsIndependentUpdate() const;
-    bool IsAutoKill() const;
+    bool IgnoresTimeScale() const;
+    bool KillsOnEnd() const;
 
     friend bool operator==(const Tween& a, const Tween& b) { return a.Same(b); }
 
     // ---- settings (each returns this handle, for chaining) ----
     Tween& SetDelay(float seconds);
-    Tween& SetEase(Ease ease, EaseParams params = {});
+    Tween& SetEasing(Ease ease, EaseParams params = {});
     // Eases by the curve's value at the elapsed fraction of the cycle (ease kind InternalCustom).
-    Tween& SetEase(AnimationCurve curve);
-    Tween& SetEase(std::function<float(float)> easeFunction);
+    Tween& SetEasing(AnimationCurve curve);
+    Tween& SetEasing(std::function<float(float)> easeFunction);
     // 0 counts as 1; -1 (or any negative) is endless.
-    Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
+    Tween& SetCycles(int loops, LoopType type = LoopType::Restart);
     // A multiplier of this tween's clock (negative counts as zero).
     Tween& SetTimeScale(float factor);
-    Tween& SetUpdate(UpdateType type, bool independentOfTimeScale = false);
+    Tween& SetUpdateMode(UpdateType type, bool independentOfTimeScale = false);
     // Follows the unscaled clock when true, so the game's time scale does not touch it.
-    Tween& SetUpdate(bool independentOfTimeScale);
-    Tween& SetAutoKill(bool autoKill = true);
+    Tween& SetUpdateMode(bool independentOfTimeScale);
+    Tween& SetKillOnEnd(bool autoKill = true);
     // The end value is added to the start value read when the tween starts.
     Tween& SetRelative(bool relative = true);
-    Tween& SetSnapping(bool snapping = true);
+    Tween& SetRounding(bool snapping = true);
     // The object this tween is for (KillTarget, and death with it). Tweens of engine objects made
     // by this library have their target set already.
     Tween& SetTarget(engine::Ref<engine::Object> target);
@@ -117,7 +117,7 @@ public:
     void Complete();
     // Jumps to `seconds` of the whole length (delay skipped), writing the values; runs OnUpdate
     // and, when it lands on the end, OnComplete (and the automatic kill). Paused unless `andPlay`.
-    void Goto(float seconds, bool andPlay = false);
+    void JumpTo(float seconds, bool andPlay = false);
     // `complete` runs it to its end first (OnComplete), then OnKill.
     void Kill(bool complete = false);
 

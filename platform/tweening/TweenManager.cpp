@@ -20,19 +20,19 @@ public:
 
 protected:
     void FixedUpdate() override {
-        const double step = engine::Time::fixedDeltaTime();
+        const double step = engine::Time::FixedStep();
         manager_->Update(UpdateType::Fixed, step, step);
     }
     void Update() override {
-        manager_->Update(UpdateType::Normal, engine::Time::deltaTime(),
-                         engine::Time::unscaledDeltaTime());
+        manager_->Update(UpdateType::Normal, engine::Time::FrameDelta(),
+                         engine::Time::RealFrameDelta());
     }
     void LateUpdate() override {
-        manager_->Update(UpdateType::Late, engine::Time::deltaTime(),
-                         engine::Time::unscaledDeltaTime());
+        manager_->Update(UpdateType::Late, engine::Time::FrameDelta(),
+                         engine::Time::RealFrameDelta());
     }
     // Shutting down: callbacks could reach objects that are already gone.
-    void OnDestroy() override { manager_->KillAllSilently(); }
+    void OnDestroyed() override { manager_->KillAllSilently(); }
 
 private:
     std::unique_ptr<TweenManager> manager_ = std::make_unique<TweenManager>();
@@ -90,7 +90,7 @@ TweenManager* TweenManager::Current() {
     if (TweenManager* existing = Existing()) return existing;
     if (engine::Engine::Current() == nullptr) return nullptr;
     engine::SceneObject& host = engine::SceneObject::Create("[Tweens]");
-    host.SetHideFlags(engine::HideFlags::HideInHierarchy | engine::HideFlags::DontSave);
+    host.SetObjectFlags(engine::ObjectFlags::HiddenInTree | engine::ObjectFlags::Transient);
     engine::Engine::KeepAcrossLoads(host);
     TweenDriver& driver = host.AddComponent<TweenDriver>();
     Driver() = engine::Ref<TweenDriver>(driver);

@@ -15,7 +15,7 @@ void WalkGroups(const SceneObject& object, Visit visit) {
     for (const SceneObject* o = &object; o; o = o->Parent()) {
         bool stop = false;
         for (AlphaGroup* g : o->GetComponents<AlphaGroup>()) {
-            if (!g->IsActiveAndEnabled()) continue;
+            if (!g->IsEnabledInTree()) continue;
             if (!visit(*g)) return;
             stop = stop || g->ignoreParentGroups;
         }

@@ -3,16 +3,16 @@
 namespace engine {
 
 void Button::Press() {
-    if (!IsActiveAndEnabled() || !IsInteractable()) return;
+    if (!IsEnabledInTree() || !IsInteractable()) return;
     onClick.Invoke();
 }
 
-void Button::OnPointerClick(PointerEventData& eventData) {
+void Button::OnTap(PointerEvent& eventData) {
     if (eventData.button != PointerButton::Left) return;
     Press();
 }
 
-void Button::OnSubmit(BaseEventData&) {
+void Button::OnSubmit(UiEvent&) {
     Press();
 }
 

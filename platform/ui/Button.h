@@ -1,20 +1,20 @@
 #pragma once
 
+#include "platform/ui/InteractiveWidget.h"
 #include "platform/ui/Notification.h"
-#include "platform/ui/Selectable.h"
 
 namespace engine {
 
 // Notifies `onClick` when clicked with the primary button, or submitted while selected, as long as
 // it is active, enabled and interactable.
-class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {
+class Button : public InteractiveWidget, public TapReceiver, public SubmitReceiver {
 public:
     Button() = default;
 
     Notification<> onClick;
 
-    void OnPointerClick(PointerEventData& eventData) override;
-    void OnSubmit(BaseEventData& eventData) override;
+    void OnTap(PointerEvent& eventData) override;
+    void OnSubmit(UiEvent& eventData) override;
 
 private:
     void Press();

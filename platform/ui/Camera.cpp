@@ -46,7 +46,7 @@ Vector2 HalfExtent(const Camera& cam, float z) {
 }
 }  // namespace
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+Vector3 Camera::WorldToScreen(Vector3 world) const {
     const Transform& t = GetTransform();
     const Vector3 view = t.Rotation().Inverse() * (world - t.Position());
     const Rect pixels = PixelRect();
@@ -57,7 +57,7 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
             pixels.y + (ny + 1.0f) * 0.5f * pixels.height, view.z};
 }
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+Vector3 Camera::ScreenToWorld(Vector3 screen) const {
     const Rect pixels = PixelRect();
     const float nx =
         pixels.width != 0.0f ? (screen.x - pixels.x) / pixels.width * 2.0f - 1.0f : 0.0f;
@@ -69,16 +69,16 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     return t.Position() + t.Rotation() * view;
 }
 
-Ray Camera::ScreenPointToRay(Vector2 screen) const {
-    const Vector3 onNear = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane});
+Ray Camera::RayThroughScreen(Vector2 screen) const {
+    const Vector3 onNear = ScreenToWorld({screen.x, screen.y, nearClipPlane});
     if (orthographic) return {onNear, GetTransform().Forward().Normalized()};
     const Vector3 dir = (onNear - GetTransform().Position()).Normalized();
     return {onNear, dir};
 }
 
 std::vector<Camera*> Camera::AllCameras() {
-    std::vector<Camera*> all = FindObjectsOfType<Camera>();
-    std::erase_if(all, [](Camera* c) { return !c->IsActiveAndEnabled(); });
+    std::vector<Camera*> all = FindAllComponents<Camera>();
+    std::erase_if(all, [](Camera* c) { return !c->IsEnabledInTree(); });
     return all;
 }
 
@@ -98,7 +98,7 @@ std::vector<Camera*> Camera::DrawOrder() {
         order.push_back(base);
         for (const Ref<Camera>& overlay : base->Stack()) {
             Camera* c = overlay.Get();
-            if (c && c->IsActiveAndEnabled() && c->renderType == CameraRenderType::Overlay &&
+            if (c && c->IsEnabledInTree() && c->renderType == CameraRenderType::Overlay &&
                 std::find(order.begin(), order.end(), c) == order.end())
                 order.push_back(c);
         }

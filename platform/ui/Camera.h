@@ -59,11 +59,11 @@ public:
     }
 
     // x, y in screen pixels; z = distance in front of the camera along its forward axis.
-    Vector3 WorldToScreenPoint(Vector3 world) const;
+    Vector3 WorldToScreen(Vector3 world) const;
     // The inverse: `screen` z is the distance in front of the camera.
-    Vector3 ScreenToWorldPoint(Vector3 screen) const;
+    Vector3 ScreenToWorld(Vector3 screen) const;
     // From the near plane through the screen point.
-    Ray ScreenPointToRay(Vector2 screen) const;
+    Ray RayThroughScreen(Vector2 screen) const;
 
     // Active and enabled cameras, in hierarchy order.
     static std::vector<Camera*> AllCameras();

@@ -4,17 +4,17 @@
 
 #include "platform/engine/FindObjects.h"
 #include "platform/engine/math/MathUtil.h"
-#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/CanvasSizer.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/Screen.h"
 
 namespace engine {
 
-void Canvas::Awake() {
+void Canvas::OnCreate() {
     Owner().ReplaceTransform<LayoutRect>();
 }
 
-void Canvas::OnEnable() {
+void Canvas::OnEnabled() {
     Refresh();
 }
 
@@ -30,7 +30,7 @@ void Canvas::SetScaleFactor(float factor) {
 Canvas* Canvas::Of(const SceneObject& object) {
     for (const SceneObject* o = &object; o; o = o->Parent()) {
         for (Canvas* c : o->GetComponents<Canvas>())
-            if (c->IsActiveAndEnabled()) return c;
+            if (c->IsEnabledInTree()) return c;
     }
     return nullptr;
 }
@@ -44,7 +44,7 @@ Canvas& Canvas::RootCanvas() {
     Canvas* root = this;
     for (SceneObject* p = Owner().Parent(); p; p = p->Parent()) {
         for (Canvas* c : p->GetComponents<Canvas>())
-            if (c->IsActiveAndEnabled()) root = c;
+            if (c->IsEnabledInTree()) root = c;
     }
     return *root;
 }
@@ -97,7 +97,7 @@ void Canvas::PlaceOnScreen() {
     rect.SetPosition(position);
     rect.SetRotation(rotation);
     Vector3 parentScale = Vector3::One();
-    if (SceneObject* parent = Owner().Parent()) parentScale = parent->GetTransform().LossyScale();
+    if (SceneObject* parent = Owner().Parent()) parentScale = parent->GetTransform().WorldScale();
     auto divide = [](float s, float by) { return by != 0.0f ? s / by : s; };
     rect.SetLocalScale(
         {divide(scale, parentScale.x), divide(scale, parentScale.y), divide(scale, parentScale.z)});
@@ -106,7 +106,7 @@ void Canvas::PlaceOnScreen() {
 void Canvas::Refresh() {
     const bool screenSpace = renderMode != RenderMode::WorldSpace;
     if (IsRootCanvas() && screenSpace) {
-        if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->IsActiveAndEnabled())
+        if (auto* scaler = GetComponent<CanvasSizer>(); scaler && scaler->IsEnabledInTree())
             scaler->Apply(*this);
         PlaceOnScreen();
     }
@@ -114,12 +114,12 @@ void Canvas::Refresh() {
 }
 
 std::vector<Canvas*> Canvas::AllCanvases() {
-    std::vector<Canvas*> all = FindObjectsOfType<Canvas>();
-    std::erase_if(all, [](Canvas* c) { return !c->IsActiveAndEnabled(); });
+    std::vector<Canvas*> all = FindAllComponents<Canvas>();
+    std::erase_if(all, [](Canvas* c) { return !c->IsEnabledInTree(); });
     return all;
 }
 
-void Canvas::ForceUpdateCanvases() {
+void Canvas::RefreshAllCanvases() {
     for (Canvas* c : AllCanvases())
         if (c->IsRootCanvas()) c->Refresh();
 }

@@ -51,15 +51,15 @@ public:
     // Applies the scaler, sizes and places a root screen-space canvas, then syncs its layout tree.
     void Refresh();
     // Refreshes every active root canvas.
-    static void ForceUpdateCanvases();
+    static void RefreshAllCanvases();
     // Active and enabled canvases, in hierarchy order.
     static std::vector<Canvas*> AllCanvases();
     // The nearest active and enabled canvas on the object or above it.
     static Canvas* Of(const SceneObject& object);
 
 protected:
-    void Awake() override;
-    void OnEnable() override;
+    void OnCreate() override;
+    void OnEnabled() override;
     void LateUpdate() override;
 
 private:

@@ -52,14 +52,14 @@ void Dropdown::RefreshShownValue() {
 }
 
 void Dropdown::Show() {
-    if (IsActiveAndEnabled() && IsInteractable()) expanded_ = true;
+    if (IsEnabledInTree() && IsInteractable()) expanded_ = true;
 }
 
 void Dropdown::Hide() {
     expanded_ = false;
 }
 
-void Dropdown::OnPointerClick(PointerEventData& eventData) {
+void Dropdown::OnTap(PointerEvent& eventData) {
     if (eventData.button != PointerButton::Left) return;
     if (expanded_)
         Hide();
@@ -67,16 +67,16 @@ void Dropdown::OnPointerClick(PointerEventData& eventData) {
         Show();
 }
 
-void Dropdown::OnSubmit(BaseEventData&) {
+void Dropdown::OnSubmit(UiEvent&) {
     Show();
 }
 
-void Dropdown::OnCancel(BaseEventData&) {
+void Dropdown::OnCancel(UiEvent&) {
     Hide();
 }
 
-void Dropdown::OnEnable() {
-    Selectable::OnEnable();
+void Dropdown::OnEnabled() {
+    InteractiveWidget::OnEnabled();
     RefreshShownValue();
 }
 

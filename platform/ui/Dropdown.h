@@ -6,8 +6,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/resources/Assets.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InteractiveWidget.h"
 #include "platform/ui/Notification.h"
-#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
 namespace engine {
@@ -21,10 +21,10 @@ struct DropdownOption {
 // (0 with none); the caption label and image show the chosen one. `onValueChanged` is notified with
 // the new index whenever it changes. A click opens or closes the list (this engine draws no list:
 // IsExpanded says whether it would show).
-class Dropdown : public Selectable,
-                 public IPointerClickHandler,
-                 public ISubmitHandler,
-                 public ICancelHandler {
+class Dropdown : public InteractiveWidget,
+                 public TapReceiver,
+                 public SubmitReceiver,
+                 public CancelReceiver {
 public:
     Dropdown() = default;
 
@@ -47,12 +47,12 @@ public:
     void Show();
     void Hide();
 
-    void OnPointerClick(PointerEventData& eventData) override;
-    void OnSubmit(BaseEventData& eventData) override;
-    void OnCancel(BaseEventData& eventData) override;
+    void OnTap(PointerEvent& eventData) override;
+    void OnSubmit(UiEvent& eventData) override;
+    void OnCancel(UiEvent& eventData) override;
 
 protected:
-    void OnEnable() override;
+    void OnEnabled() override;
 
 private:
     int ClampIndex(int index) const;

@@ -4,12 +4,12 @@
 
 namespace engine {
 
-Camera* PointerEventData::PressEventCamera() const {
-    return pointerPressRaycast.camera.Get();
+Camera* PointerEvent::PressEventCamera() const {
+    return pressHit.camera.Get();
 }
 
-Camera* PointerEventData::EnterEventCamera() const {
-    return pointerCurrentRaycast.camera.Get();
+Camera* PointerEvent::EnterEventCamera() const {
+    return currentHit.camera.Get();
 }
 
 }  // namespace engine

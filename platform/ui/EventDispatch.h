@@ -7,7 +7,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/ui/EventHandlers.h"
+#include "platform/ui/EventReceivers.h"
 
 namespace engine {
 
@@ -23,11 +23,11 @@ class EventDispatch {
 public:
     // Active and enabled components of the object that implement H, in component order.
     template <class H>
-    static std::vector<std::pair<Ref<Component>, H*>> HandlersOn(const SceneObject& object) {
+    static std::vector<std::pair<Ref<Component>, H*>> ReceiversOn(const SceneObject& object) {
         std::vector<std::pair<Ref<Component>, H*>> out;
-        if (!object.ActiveInHierarchy()) return out;
+        if (!object.IsActiveInTree()) return out;
         for (Component* c : object.Components()) {
-            if (!c->IsActiveAndEnabled()) continue;
+            if (!c->IsEnabledInTree()) continue;
             if (H* h = dynamic_cast<H*>(c)) out.emplace_back(Ref<Component>(c), h);
         }
         return out;
@@ -35,17 +35,17 @@ public:
 
     template <class H>
     static bool CanHandle(const SceneObject& object) {
-        return !HandlersOn<H>(object).empty();
+        return !ReceiversOn<H>(object).empty();
     }
 
     // Calls `method` on every H of `target`; false when it has none.
     template <class H, class Param, class D>
     static bool Execute(SceneObject* target, D& data, void (H::*method)(Param&)) {
         if (!target) return false;
-        auto handlers = HandlersOn<H>(*target);
+        auto handlers = ReceiversOn<H>(*target);
         for (auto& [ref, handler] : handlers) {
             Component* c = ref.Get();
-            if (!c || !c->IsActiveAndEnabled()) continue;
+            if (!c || !c->IsEnabledInTree()) continue;
             try {
                 (handler->*method)(data);
             } catch (const std::exception& e) {
@@ -59,16 +59,16 @@ public:
 
     // The object itself or its nearest ancestor that has an H; null when none has.
     template <class H>
-    static SceneObject* GetEventHandler(SceneObject* object) {
+    static SceneObject* FindReceiver(SceneObject* object) {
         for (SceneObject* o = object; o; o = o->Parent())
             if (CanHandle<H>(*o)) return o;
         return nullptr;
     }
 
-    // Sends to GetEventHandler<H>(root); returns the object that received it, or null.
+    // Sends to FindReceiver<H>(root); returns the object that received it, or null.
     template <class H, class Param, class D>
-    static SceneObject* ExecuteHierarchy(SceneObject* root, D& data, void (H::*method)(Param&)) {
-        SceneObject* receiver = GetEventHandler<H>(root);
+    static SceneObject* SendUpward(SceneObject* root, D& data, void (H::*method)(Param&)) {
+        SceneObject* receiver = FindReceiver<H>(root);
         if (receiver) Execute<H>(receiver, data, method);
         return receiver;
     }

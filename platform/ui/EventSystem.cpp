@@ -32,8 +32,8 @@ SceneObject* CommonRoot(SceneObject* a, SceneObject* b) {
     return nullptr;
 }
 
-bool ShouldStartDrag(const PointerEventData& data, int threshold) {
-    if (!data.useDragThreshold) return true;
+bool ShouldStartDrag(const PointerEvent& data, int threshold) {
+    if (!data.dragThresholdOn) return true;
     const float t = static_cast<float>(threshold);
     return (data.pressPosition - data.position).SqrMagnitude() >= t * t;
 }
@@ -42,19 +42,19 @@ bool ShouldStartDrag(const PointerEventData& data, int threshold) {
 
 EventSystem* EventSystem::Current() {
     EventSystem* current = CurrentRef().Get();
-    return current && current->IsActiveAndEnabled() ? current : nullptr;
+    return current && current->IsEnabledInTree() ? current : nullptr;
 }
 
-void EventSystem::OnEnable() {
+void EventSystem::OnEnabled() {
     CurrentRef() = this;
 }
 
-void EventSystem::OnDisable() {
+void EventSystem::OnDisabled() {
     ReleaseAllPointers();
     if (CurrentRef().Get() == this) {
         CurrentRef().Reset();
-        for (EventSystem* other : FindObjectsOfType<EventSystem>())
-            if (other != this && other->IsActiveAndEnabled()) CurrentRef() = other;
+        for (EventSystem* other : FindAllComponents<EventSystem>())
+            if (other != this && other->IsEnabledInTree()) CurrentRef() = other;
     }
 }
 
@@ -64,8 +64,8 @@ void EventSystem::Update() {
 }
 
 void EventSystem::Process() {
-    Canvas::ForceUpdateCanvases();
-    SendUpdateSelected();
+    Canvas::RefreshAllCanvases();
+    SendSelectedTick();
     if (Input::TouchCount() > 0)
         ProcessTouches();
     else if (Input::MousePresent())
@@ -73,67 +73,67 @@ void EventSystem::Process() {
     SendMoveSubmitCancel();
 }
 
-void EventSystem::SetSelectedGameObject(SceneObject* object) {
+void EventSystem::SetSelectedObject(SceneObject* object) {
     if (selecting_) {
         Console::Error("Attempting to select an object while already selecting an object.");
         return;
     }
     if (selected_.Get() == object) return;
     selecting_ = true;
-    BaseEventData data;
+    UiEvent data;
     data.selectedObject = selected_;
-    EventDispatch::Execute(selected_.Get(), data, &IDeselectHandler::OnDeselect);
+    EventDispatch::Execute(selected_.Get(), data, &DeselectReceiver::OnDeselect);
     selected_ = object;
     data.selectedObject = selected_;
     data.Reset();
-    EventDispatch::Execute(object, data, &ISelectHandler::OnSelect);
+    EventDispatch::Execute(object, data, &SelectReceiver::OnSelect);
     selecting_ = false;
 }
 
-std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) const {
+std::vector<PointerHit> EventSystem::RaycastAll(Vector2 screenPoint) const {
     return UiRaycaster::RaycastAll(screenPoint);
 }
 
-bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+bool EventSystem::IsPointerOverObject(int pointerId) const {
     auto it = pointers_.find(pointerId);
-    return it != pointers_.end() && it->second->pointerEnter;
+    return it != pointers_.end() && it->second->hoverTarget;
 }
 
-std::shared_ptr<const PointerEventData> EventSystem::PointerData(int pointerId) const {
+std::shared_ptr<const PointerEvent> EventSystem::PointerData(int pointerId) const {
     auto it = pointers_.find(pointerId);
     return it == pointers_.end() ? nullptr : it->second;
 }
 
-std::shared_ptr<PointerEventData> EventSystem::GetPointerData(int id, bool& created) {
+std::shared_ptr<PointerEvent> EventSystem::GetPointerData(int id, bool& created) {
     auto& slot = pointers_[id];
     created = !slot;
     if (created) {
-        slot = std::make_shared<PointerEventData>();
+        slot = std::make_shared<PointerEvent>();
         slot->pointerId = id;
     }
     return slot;
 }
 
-void EventSystem::Raycast(PointerEventData& data) const {
-    const std::vector<RaycastResult> hits = RaycastAll(data.position);
-    data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+void EventSystem::Raycast(PointerEvent& data) const {
+    const std::vector<PointerHit> hits = RaycastAll(data.position);
+    data.currentHit = hits.empty() ? PointerHit{} : hits.front();
 }
 
-void EventSystem::SendUpdateSelected() {
+void EventSystem::SendSelectedTick() {
     SceneObject* selected = selected_.Get();
     if (!selected) return;
-    BaseEventData data;
+    UiEvent data;
     data.selectedObject = selected_;
-    EventDispatch::Execute(selected, data, &IUpdateSelectedHandler::OnUpdateSelected);
+    EventDispatch::Execute(selected, data, &SelectedTickReceiver::OnSelectedTick);
 }
 
 void EventSystem::ProcessTouches() {
     for (const Touch& touch : Input::Touches()) {
-        const bool pressed = touch.phase == TouchPhase::Began;
+        const bool pressed = touch.phase == TouchPhase::Pressed;
         const bool released =
-            touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+            touch.phase == TouchPhase::Released || touch.phase == TouchPhase::Cancelled;
         bool created = false;
-        std::shared_ptr<PointerEventData> data = GetPointerData(touch.fingerId, created);
+        std::shared_ptr<PointerEvent> data = GetPointerData(touch.touchId, created);
         data->Reset();
         data->delta = pressed || created ? Vector2{} : touch.position - data->position;
         data->position = touch.position;
@@ -147,14 +147,14 @@ void EventSystem::ProcessTouches() {
             ProcessMove(*data);
             ProcessDrag(*data);
         } else {
-            pointers_.erase(touch.fingerId);
+            pointers_.erase(touch.touchId);
         }
     }
 }
 
 void EventSystem::ProcessMouse() {
     bool created = false;
-    std::shared_ptr<PointerEventData> left = GetPointerData(-1, created);
+    std::shared_ptr<PointerEvent> left = GetPointerData(-1, created);
     const Vector3 mouse = Input::MousePosition();
     const Vector2 position{mouse.x, mouse.y};
     left->Reset();
@@ -165,7 +165,7 @@ void EventSystem::ProcessMouse() {
     left->selectedObject = selected_;
     Raycast(*left);
 
-    ProcessPress(*left, Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0), false);
+    ProcessPress(*left, Input::ButtonPressed(0), Input::ButtonReleased(0), false);
     ProcessMove(*left);
     ProcessDrag(*left);
 
@@ -173,53 +173,53 @@ void EventSystem::ProcessMouse() {
                                                     {-3, PointerButton::Middle}};
     for (int b = 1; b <= 2; ++b) {
         const auto [id, button] = others[b - 1];
-        std::shared_ptr<PointerEventData> data = GetPointerData(id, created);
+        std::shared_ptr<PointerEvent> data = GetPointerData(id, created);
         data->Reset();
         data->position = left->position;
         data->delta = left->delta;
         data->scrollDelta = {};
         data->button = button;
         data->selectedObject = selected_;
-        data->pointerCurrentRaycast = left->pointerCurrentRaycast;
-        ProcessPress(*data, Input::GetMouseButtonDown(b), Input::GetMouseButtonUp(b), false);
+        data->currentHit = left->currentHit;
+        ProcessPress(*data, Input::ButtonPressed(b), Input::ButtonReleased(b), false);
         ProcessDrag(*data);
     }
 
     if (left->IsScrolling()) {
-        SceneObject* over = left->pointerCurrentRaycast.gameObject.Get();
-        EventDispatch::ExecuteHierarchy(over, *left, &IScrollHandler::OnScroll);
+        SceneObject* over = left->currentHit.hitObject.Get();
+        EventDispatch::SendUpward(over, *left, &ScrollReceiver::OnScroll);
     }
 }
 
-void EventSystem::ProcessPress(PointerEventData& data, bool pressed, bool released, bool isTouch) {
+void EventSystem::ProcessPress(PointerEvent& data, bool pressed, bool released, bool isTouch) {
     // Handlers may destroy what the pointer is over (even at once): it is held by a checked handle
     // and read afresh after every dispatch.
-    const Ref<SceneObject> hit = data.pointerCurrentRaycast.gameObject;
+    const Ref<SceneObject> hit = data.currentHit.hitObject;
 
     if (pressed) {
-        data.eligibleForClick = true;
+        data.tapPending = true;
         data.delta = {};
         data.dragging = false;
-        data.useDragThreshold = true;
+        data.dragThresholdOn = true;
         data.pressPosition = data.position;
-        data.pointerPressRaycast = data.pointerCurrentRaycast;
+        data.pressHit = data.currentHit;
 
-        SetSelectedGameObject(EventDispatch::GetEventHandler<ISelectHandler>(hit.Get()));
+        SetSelectedObject(EventDispatch::FindReceiver<SelectReceiver>(hit.Get()));
         data.selectedObject = selected_;
 
         if (isTouch) {
             // A finger arrives where it presses: it enters there first.
-            HandlePointerExitAndEnter(data, hit.Get());
-            data.pointerEnter = hit;
+            UpdateHover(data, hit.Get());
+            data.hoverTarget = hit;
         }
 
-        Ref<SceneObject> receiver = EventDispatch::GetEventHandler<IPointerDownHandler>(hit.Get());
+        Ref<SceneObject> receiver = EventDispatch::FindReceiver<PressReceiver>(hit.Get());
         if (receiver)
-            EventDispatch::Execute(receiver.Get(), data, &IPointerDownHandler::OnPointerDown);
+            EventDispatch::Execute(receiver.Get(), data, &PressReceiver::OnPressDown);
         else
-            receiver = EventDispatch::GetEventHandler<IPointerClickHandler>(hit.Get());
+            receiver = EventDispatch::FindReceiver<TapReceiver>(hit.Get());
 
-        const double now = Time::unscaledTime();
+        const double now = Time::RealTime();
         if (receiver && receiver.Get() == data.lastPress.Get() &&
             now - data.clickTime < multiClickTime)
             ++data.clickCount;
@@ -227,93 +227,93 @@ void EventSystem::ProcessPress(PointerEventData& data, bool pressed, bool releas
             data.clickCount = 1;
         data.clickTime = now;
 
-        data.pointerPress = receiver.Get();
-        data.rawPointerPress = hit.Get();
-        data.pointerDrag = EventDispatch::GetEventHandler<IDragHandler>(hit.Get());
-        if (data.pointerDrag)
-            EventDispatch::Execute(data.pointerDrag.Get(), data,
-                                   &IInitializePotentialDragHandler::OnInitializePotentialDrag);
+        data.pressTarget = receiver.Get();
+        data.rawPressTarget = hit.Get();
+        data.dragTarget = EventDispatch::FindReceiver<DragMoveReceiver>(hit.Get());
+        if (data.dragTarget)
+            EventDispatch::Execute(data.dragTarget.Get(), data,
+                                   &DragPrepareReceiver::OnDragPrepare);
     }
 
     if (released) {
-        EventDispatch::Execute(data.pointerPress.Get(), data, &IPointerUpHandler::OnPointerUp);
+        EventDispatch::Execute(data.pressTarget.Get(), data, &ReleaseReceiver::OnPressUp);
 
-        SceneObject* clickHandler = EventDispatch::GetEventHandler<IPointerClickHandler>(hit.Get());
-        if (data.pointerPress && data.pointerPress.Get() == clickHandler && data.eligibleForClick)
-            EventDispatch::Execute(clickHandler, data, &IPointerClickHandler::OnPointerClick);
-        if (data.pointerDrag && data.dragging)
-            EventDispatch::ExecuteHierarchy(hit.Get(), data, &IDropHandler::OnDrop);
+        SceneObject* clickHandler = EventDispatch::FindReceiver<TapReceiver>(hit.Get());
+        if (data.pressTarget && data.pressTarget.Get() == clickHandler && data.tapPending)
+            EventDispatch::Execute(clickHandler, data, &TapReceiver::OnTap);
+        if (data.dragTarget && data.dragging)
+            EventDispatch::SendUpward(hit.Get(), data, &DropReceiver::OnDrop);
 
-        data.eligibleForClick = false;
-        data.lastPress = data.pointerPress;
-        data.pointerPress.Reset();
-        data.rawPointerPress.Reset();
+        data.tapPending = false;
+        data.lastPress = data.pressTarget;
+        data.pressTarget.Reset();
+        data.rawPressTarget.Reset();
 
-        if (data.pointerDrag && data.dragging)
-            EventDispatch::Execute(data.pointerDrag.Get(), data, &IEndDragHandler::OnEndDrag);
+        if (data.dragTarget && data.dragging)
+            EventDispatch::Execute(data.dragTarget.Get(), data, &DragEndReceiver::OnDragEnd);
         data.dragging = false;
-        data.pointerDrag.Reset();
+        data.dragTarget.Reset();
 
         if (isTouch) {
             // A lifted finger is nowhere: it leaves everything it was over.
-            HandlePointerExitAndEnter(data, nullptr);
-        } else if (data.pointerEnter.Get() != hit.Get()) {
-            HandlePointerExitAndEnter(data, hit.Get());
+            UpdateHover(data, nullptr);
+        } else if (data.hoverTarget.Get() != hit.Get()) {
+            UpdateHover(data, hit.Get());
         }
     }
 }
 
-void EventSystem::ProcessMove(PointerEventData& data) {
-    HandlePointerExitAndEnter(data, data.pointerCurrentRaycast.gameObject.Get());
+void EventSystem::ProcessMove(PointerEvent& data) {
+    UpdateHover(data, data.currentHit.hitObject.Get());
 }
 
-void EventSystem::ProcessDrag(PointerEventData& data) {
-    if (!data.IsPointerMoving() || !data.pointerDrag) return;
+void EventSystem::ProcessDrag(PointerEvent& data) {
+    if (!data.IsPointerMoving() || !data.dragTarget) return;
     if (!data.dragging && ShouldStartDrag(data, pixelDragThreshold)) {
-        EventDispatch::Execute(data.pointerDrag.Get(), data, &IBeginDragHandler::OnBeginDrag);
+        EventDispatch::Execute(data.dragTarget.Get(), data, &DragStartReceiver::OnDragStart);
         data.dragging = true;
     }
     if (!data.dragging) return;
     // A drag taken by another object than the press ends the press: no click on release.
-    if (data.pointerPress && data.pointerPress != data.pointerDrag) {
-        EventDispatch::Execute(data.pointerPress.Get(), data, &IPointerUpHandler::OnPointerUp);
-        data.eligibleForClick = false;
-        data.pointerPress.Reset();
-        data.rawPointerPress.Reset();
+    if (data.pressTarget && data.pressTarget != data.dragTarget) {
+        EventDispatch::Execute(data.pressTarget.Get(), data, &ReleaseReceiver::OnPressUp);
+        data.tapPending = false;
+        data.pressTarget.Reset();
+        data.rawPressTarget.Reset();
     }
-    EventDispatch::Execute(data.pointerDrag.Get(), data, &IDragHandler::OnDrag);
+    EventDispatch::Execute(data.dragTarget.Get(), data, &DragMoveReceiver::OnDragMove);
 }
 
-void EventSystem::HandlePointerExitAndEnter(PointerEventData& data, SceneObject* enter) {
+void EventSystem::UpdateHover(PointerEvent& data, SceneObject* enter) {
     const Ref<SceneObject> newEnter(enter);
-    if (!newEnter || !data.pointerEnter) {
+    if (!newEnter || !data.hoverTarget) {
         const std::vector<Ref<SceneObject>> hovered = data.hovered;
         for (const Ref<SceneObject>& h : hovered)
-            EventDispatch::Execute(h.Get(), data, &IPointerExitHandler::OnPointerExit);
+            EventDispatch::Execute(h.Get(), data, &HoverExitReceiver::OnHoverExit);
         data.hovered.clear();
         if (!newEnter) {
-            data.pointerEnter.Reset();
+            data.hoverTarget.Reset();
             return;
         }
     }
-    if (data.pointerEnter.Get() == newEnter.Get()) return;
+    if (data.hoverTarget.Get() == newEnter.Get()) return;
 
     // Both chains are taken before any handler runs: an exit handler may destroy or re-parent its
     // object, and the objects above it must still hear that the pointer left them.
-    SceneObject* common = CommonRoot(data.pointerEnter.Get(), newEnter.Get());
+    SceneObject* common = CommonRoot(data.hoverTarget.Get(), newEnter.Get());
     std::vector<Ref<SceneObject>> leaving;
     std::vector<Ref<SceneObject>> entering;
-    for (SceneObject* t = data.pointerEnter.Get(); t && t != common; t = t->Parent())
+    for (SceneObject* t = data.hoverTarget.Get(); t && t != common; t = t->Parent())
         leaving.emplace_back(t);
     for (SceneObject* t = newEnter.Get(); t && t != common; t = t->Parent())
         entering.emplace_back(t);
     for (const Ref<SceneObject>& t : leaving) {
-        EventDispatch::Execute(t.Get(), data, &IPointerExitHandler::OnPointerExit);
+        EventDispatch::Execute(t.Get(), data, &HoverExitReceiver::OnHoverExit);
         std::erase(data.hovered, t);
     }
-    data.pointerEnter = newEnter;
+    data.hoverTarget = newEnter;
     for (const Ref<SceneObject>& t : entering) {
-        EventDispatch::Execute(t.Get(), data, &IPointerEnterHandler::OnPointerEnter);
+        EventDispatch::Execute(t.Get(), data, &HoverEnterReceiver::OnHoverEnter);
         if (t) data.hovered.push_back(t);
     }
 }
@@ -326,28 +326,28 @@ void EventSystem::SendMoveSubmitCancel() {
         moveHeld_ = false;
         moveRepeats_ = 0;
     } else {
-        const double now = Time::unscaledTime();
+        const double now = Time::RealTime();
         const double wait = moveRepeats_ == 1 ? moveRepeatDelay : moveRepeatRate;
         if (!moveHeld_ || now - lastMoveTime_ >= wait) {
             moveHeld_ = true;
             ++moveRepeats_;
             lastMoveTime_ = now;
-            AxisEventData data;
+            MoveEvent data;
             data.selectedObject = selected_;
             data.moveVector = axis;
             data.moveDir = std::fabs(axis.x) > std::fabs(axis.y)
                                ? (axis.x > 0 ? MoveDirection::Right : MoveDirection::Left)
                                : (axis.y > 0 ? MoveDirection::Up : MoveDirection::Down);
-            EventDispatch::Execute(selected, data, &IMoveHandler::OnMove);
+            EventDispatch::Execute(selected, data, &MoveReceiver::OnMove);
         }
     }
     if (Input::SubmitDown() || Input::CancelDown()) {
-        BaseEventData data;
+        UiEvent data;
         data.selectedObject = selected_;
         if (Input::SubmitDown())
-            EventDispatch::Execute(selected_.Get(), data, &ISubmitHandler::OnSubmit);
+            EventDispatch::Execute(selected_.Get(), data, &SubmitReceiver::OnSubmit);
         if (Input::CancelDown())
-            EventDispatch::Execute(selected_.Get(), data, &ICancelHandler::OnCancel);
+            EventDispatch::Execute(selected_.Get(), data, &CancelReceiver::OnCancel);
     }
 }
 
@@ -356,9 +356,9 @@ void EventSystem::ReleaseAllPointers() {
     auto pointers = std::move(pointers_);
     pointers_.clear();
     for (auto& [id, data] : pointers) {
-        if (data->pointerDrag && data->dragging)
-            EventDispatch::Execute(data->pointerDrag.Get(), *data, &IEndDragHandler::OnEndDrag);
-        HandlePointerExitAndEnter(*data, nullptr);
+        if (data->dragTarget && data->dragging)
+            EventDispatch::Execute(data->dragTarget.Get(), *data, &DragEndReceiver::OnDragEnd);
+        UpdateHover(*data, nullptr);
     }
 }
 

@@ -36,41 +36,41 @@ public:
 
     static EventSystem* Current();
 
-    SceneObject* CurrentSelectedGameObject() const { return selected_.Get(); }
+    SceneObject* SelectedObject() const { return selected_.Get(); }
     // Sends deselect to the old object and select to the new one; nothing when it is the same.
     // Refused with an error line when called from a select or deselect handler.
-    void SetSelectedGameObject(SceneObject* object);
+    void SetSelectedObject(SceneObject* object);
 
-    std::vector<RaycastResult> RaycastAll(Vector2 screenPoint) const;
+    std::vector<PointerHit> RaycastAll(Vector2 screenPoint) const;
     // Whether the pointer (a finger id, or -1 for the mouse) is over a UI object.
-    bool IsPointerOverGameObject(int pointerId = -1) const;
+    bool IsPointerOverObject(int pointerId = -1) const;
     // The tracked state of a pointer, or null when it is not tracked.
-    std::shared_ptr<const PointerEventData> PointerData(int pointerId) const;
+    std::shared_ptr<const PointerEvent> PointerData(int pointerId) const;
 
     // One frame's processing; Update runs it. Public for hosts that drive the UI without frames.
     void Process();
 
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     void Update() override;
 
 private:
-    std::shared_ptr<PointerEventData> GetPointerData(int id, bool& created);
-    void Raycast(PointerEventData& data) const;
+    std::shared_ptr<PointerEvent> GetPointerData(int id, bool& created);
+    void Raycast(PointerEvent& data) const;
     void ProcessTouches();
     void ProcessMouse();
-    void ProcessPress(PointerEventData& data, bool pressed, bool released, bool isTouch);
-    void ProcessMove(PointerEventData& data);
-    void ProcessDrag(PointerEventData& data);
-    void HandlePointerExitAndEnter(PointerEventData& data, SceneObject* newEnter);
-    void SendUpdateSelected();
+    void ProcessPress(PointerEvent& data, bool pressed, bool released, bool isTouch);
+    void ProcessMove(PointerEvent& data);
+    void ProcessDrag(PointerEvent& data);
+    void UpdateHover(PointerEvent& data, SceneObject* newEnter);
+    void SendSelectedTick();
     void SendMoveSubmitCancel();
     void ReleaseAllPointers();
 
     Ref<SceneObject> selected_;
     bool selecting_ = false;
-    std::map<int, std::shared_ptr<PointerEventData>> pointers_;
+    std::map<int, std::shared_ptr<PointerEvent>> pointers_;
     bool moveHeld_ = false;
     int moveRepeats_ = 0;
     double lastMoveTime_ = 0.0;

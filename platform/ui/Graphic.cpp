@@ -6,18 +6,18 @@
 
 namespace engine {
 
-void VertexHelper::AddTriangle(std::size_t a, std::size_t b, std::size_t c) {
+void MeshBuilder::AddTriangle(std::size_t a, std::size_t b, std::size_t c) {
     const std::size_t n = vertices_.size();
     if (a >= n || b >= n || c >= n) return;
     indices_.insert(indices_.end(), {a, b, c});
 }
 
-void VertexHelper::AddQuad(engine::Rect rect, Color color, engine::Rect uv) {
+void MeshBuilder::AddQuad(engine::Rect rect, Color color, engine::Rect uv) {
     const std::size_t first = vertices_.size();
-    AddVert({{rect.XMin(), rect.YMin(), 0.0f}, color, {uv.XMin(), uv.YMin()}});
-    AddVert({{rect.XMin(), rect.YMax(), 0.0f}, color, {uv.XMin(), uv.YMax()}});
-    AddVert({{rect.XMax(), rect.YMax(), 0.0f}, color, {uv.XMax(), uv.YMax()}});
-    AddVert({{rect.XMax(), rect.YMin(), 0.0f}, color, {uv.XMax(), uv.YMin()}});
+    AddVertex({{rect.XMin(), rect.YMin(), 0.0f}, color, {uv.XMin(), uv.YMin()}});
+    AddVertex({{rect.XMin(), rect.YMax(), 0.0f}, color, {uv.XMin(), uv.YMax()}});
+    AddVertex({{rect.XMax(), rect.YMax(), 0.0f}, color, {uv.XMax(), uv.YMax()}});
+    AddVertex({{rect.XMax(), rect.YMin(), 0.0f}, color, {uv.XMax(), uv.YMin()}});
     AddTriangle(first, first + 1, first + 2);
     AddTriangle(first + 2, first + 3, first);
 }
@@ -25,40 +25,40 @@ void VertexHelper::AddQuad(engine::Rect rect, Color color, engine::Rect uv) {
 Graphic::Graphic() = default;
 Graphic::~Graphic() = default;
 
-void Graphic::Awake() {
+void Graphic::OnCreate() {
     Owner().ReplaceTransform<LayoutRect>();
 }
 
-void Graphic::OnEnable() {
-    SetVerticesDirty();
+void Graphic::OnEnabled() {
+    MarkMeshDirty();
 }
 
-void Graphic::OnDisable() {}
+void Graphic::OnDisabled() {}
 
 void Graphic::SetColor(Color color) {
     if (color == color_) return;
     color_ = color;
-    SetVerticesDirty();
+    MarkMeshDirty();
 }
 
-void Graphic::CrossFadeColor(Color target, float, bool, bool useAlpha) {
+void Graphic::FadeColorTo(Color target, float, bool, bool useAlpha) {
     if (!useAlpha) target.a = color_.a;
     SetColor(target);
 }
 
-void Graphic::SetVerticesDirty() {
+void Graphic::MarkMeshDirty() {
     verticesDirty_ = true;
     dirtyVertices_.Invoke();
 }
 
-const VertexHelper& Graphic::Rebuild() {
+const MeshBuilder& Graphic::Rebuild() {
     mesh_.Clear();
-    OnPopulateMesh(mesh_);
+    BuildMesh(mesh_);
     verticesDirty_ = false;
     return mesh_;
 }
 
-void Graphic::OnPopulateMesh(VertexHelper& vh) {
+void Graphic::BuildMesh(MeshBuilder& vh) {
     vh.Clear();
     vh.AddQuad(Rect().GetRect(), color_);
 }

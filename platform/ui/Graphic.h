@@ -16,38 +16,38 @@ class Camera;
 class Canvas;
 class LayoutRect;
 
-struct UIVertex {
+struct MeshVertex {
     Vector3 position;
     Color color = Color::White();
     Vector2 uv;
 };
 
 // The vertices and triangles a graphic builds when its mesh is populated.
-class VertexHelper {
+class MeshBuilder {
 public:
     void Clear() {
         vertices_.clear();
         indices_.clear();
     }
-    std::size_t CurrentVertCount() const { return vertices_.size(); }
-    std::size_t CurrentIndexCount() const { return indices_.size(); }
-    void AddVert(const UIVertex& v) { vertices_.push_back(v); }
+    std::size_t VertexCount() const { return vertices_.size(); }
+    std::size_t IndexCount() const { return indices_.size(); }
+    void AddVertex(const MeshVertex& v) { vertices_.push_back(v); }
     // Indices of vertices already added; a triangle naming a missing vertex is dropped.
     void AddTriangle(std::size_t a, std::size_t b, std::size_t c);
     // Four vertices (lower left, upper left, upper right, lower right) and the two triangles.
     void AddQuad(Rect rect, Color color, Rect uv = {0.0f, 0.0f, 1.0f, 1.0f});
-    const std::vector<UIVertex>& Vertices() const { return vertices_; }
+    const std::vector<MeshVertex>& Vertices() const { return vertices_; }
     const std::vector<std::size_t>& Indices() const { return indices_; }
 
 private:
-    std::vector<UIVertex> vertices_;
+    std::vector<MeshVertex> vertices_;
     std::vector<std::size_t> indices_;
 };
 
 // Base of every drawn UI element: a colour, a rectangle (its object's layout rect, which adding a
 // graphic installs) and a mesh built on demand. Changing what the mesh shows marks the vertices
 // dirty, which calls the dirty-vertices listeners (widgets that follow a graphic listen there).
-// With `raycastTarget` on, an active and enabled graphic catches pointer hits over its rectangle.
+// With `receivesPointer` on, an active and enabled graphic catches pointer hits over its rectangle.
 class Graphic : public Component {
 public:
     ~Graphic() override;
@@ -55,18 +55,18 @@ public:
     Color GetColor() const { return color_; }
     // Marks the vertices dirty when the colour changes.
     void SetColor(Color color);
-    bool RaycastTarget() const { return raycastTarget_; }
-    void SetRaycastTarget(bool on) { raycastTarget_ = on; }
+    bool ReceivesPointer() const { return receivesPointer_; }
+    void SetReceivesPointer(bool on) { receivesPointer_ = on; }
 
     // Tints at once; there is no renderer here to fade over `duration`.
-    void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha);
+    void FadeColorTo(Color target, float duration, bool ignoreTimeScale, bool useAlpha);
 
     Notification<>& DirtyVerticesCallbacks() { return dirtyVertices_; }
-    void SetVerticesDirty();
+    void MarkMeshDirty();
     bool VerticesDirty() const { return verticesDirty_; }
-    // Builds the mesh afresh from OnPopulateMesh and clears the dirty mark.
-    const VertexHelper& Rebuild();
-    const VertexHelper& Mesh() const { return mesh_; }
+    // Builds the mesh afresh from BuildMesh and clears the dirty mark.
+    const MeshBuilder& Rebuild();
+    const MeshBuilder& Mesh() const { return mesh_; }
 
     LayoutRect& Rect() const;
     // The nearest active canvas on the object or above it; null outside any canvas.
@@ -78,31 +78,31 @@ public:
 protected:
     Graphic();
 
-    void Awake() override;
+    void OnCreate() override;
     void Start() override {}
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     // Default: one quad over the rectangle in the graphic's colour.
-    virtual void OnPopulateMesh(VertexHelper& vh);
+    virtual void BuildMesh(MeshBuilder& vh);
 
     // Old-style mesh generation; graphics that build their own vertices turn it off.
     bool useLegacyMeshGeneration = true;
 
 private:
     Color color_ = Color::White();
-    bool raycastTarget_ = true;
+    bool receivesPointer_ = true;
     bool verticesDirty_ = true;
     Notification<> dirtyVertices_;
-    VertexHelper mesh_;
+    MeshBuilder mesh_;
 };
 
 // A graphic that masks can clip.
-class MaskableGraphic : public Graphic {
+class ClippableGraphic : public Graphic {
 public:
     bool maskable = true;
 
 protected:
-    MaskableGraphic() = default;
+    ClippableGraphic() = default;
 };
 
 }  // namespace engine

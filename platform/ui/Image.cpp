@@ -7,7 +7,7 @@ namespace engine {
 void Image::SetSprite(Ref<engine::Sprite> sprite) {
     if (sprite == sprite_ && static_cast<bool>(sprite) == static_cast<bool>(sprite_)) return;
     sprite_ = std::move(sprite);
-    SetVerticesDirty();
+    MarkMeshDirty();
 }
 
 void Image::SetNativeSize() {
@@ -18,7 +18,7 @@ void Image::SetNativeSize() {
     rect.SetSizeDelta({s->Rect().width, s->Rect().height});
 }
 
-void Image::OnPopulateMesh(VertexHelper& vh) {
+void Image::BuildMesh(MeshBuilder& vh) {
     vh.Clear();
     engine::Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
     if (engine::Sprite* s = sprite_.Get()) {
@@ -35,16 +35,16 @@ void Image::OnPopulateMesh(VertexHelper& vh) {
 void RawImage::SetTexture(Ref<engine::Texture> texture) {
     if (texture == texture_ && static_cast<bool>(texture) == static_cast<bool>(texture_)) return;
     texture_ = std::move(texture);
-    SetVerticesDirty();
+    MarkMeshDirty();
 }
 
 void RawImage::SetUvRect(engine::Rect uv) {
     if (uv == uvRect_) return;
     uvRect_ = uv;
-    SetVerticesDirty();
+    MarkMeshDirty();
 }
 
-void RawImage::OnPopulateMesh(VertexHelper& vh) {
+void RawImage::BuildMesh(MeshBuilder& vh) {
     vh.Clear();
     vh.AddQuad(Rect().GetRect(), GetColor(), uvRect_);
 }

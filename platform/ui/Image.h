@@ -7,7 +7,7 @@
 namespace engine {
 
 // Shows a sprite (or a plain coloured rectangle without one).
-class Image : public MaskableGraphic {
+class Image : public ClippableGraphic {
 public:
     Image() = default;
 
@@ -20,14 +20,14 @@ public:
     void SetNativeSize();
 
 protected:
-    void OnPopulateMesh(VertexHelper& vh) override;
+    void BuildMesh(MeshBuilder& vh) override;
 
 private:
     Ref<engine::Sprite> sprite_;
 };
 
 // Shows a texture, or the part of it that `uvRect` names.
-class RawImage : public MaskableGraphic {
+class RawImage : public ClippableGraphic {
 public:
     RawImage() = default;
 
@@ -37,7 +37,7 @@ public:
     void SetUvRect(engine::Rect uv);
 
 protected:
-    void OnPopulateMesh(VertexHelper& vh) override;
+    void BuildMesh(MeshBuilder& vh) override;
 
 private:
     Ref<engine::Texture> texture_;

@@ -57,9 +57,9 @@ InputState& State() {
     return engine::Engine::StateOrFallback<InputState>();
 }
 
-Touch* FindTouch(InputState& s, int fingerId) {
+Touch* FindTouch(InputState& s, int touchId) {
     for (Touch& t : s.touches)
-        if (t.fingerId == fingerId) return &t;
+        if (t.touchId == touchId) return &t;
     return nullptr;
 }
 
@@ -71,10 +71,10 @@ bool ValidButton(int b) {
 // phase per finger or button; the rest waits for later frames in order.
 void BeginFrame(InputState& s) {
     std::erase_if(s.touches, [](const Touch& t) {
-        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+        return t.phase == TouchPhase::Released || t.phase == TouchPhase::Cancelled;
     });
     for (Touch& t : s.touches) {
-        t.phase = TouchPhase::Stationary;
+        t.phase = TouchPhase::Held;
         t.deltaPosition = {};
     }
     s.down.fill(false);
@@ -95,7 +95,7 @@ void BeginFrame(InputState& s) {
             case EventKind::TouchUp:
             case EventKind::TouchCancel: {
                 Touch* t = FindTouch(s, e.id);
-                const bool changed = t && t->phase != TouchPhase::Stationary;
+                const bool changed = t && t->phase != TouchPhase::Held;
                 const bool mergeMove =
                     e.kind == EventKind::TouchMove && t && t->phase == TouchPhase::Moved;
                 if (blockedFingers.contains(e.id) || (changed && !mergeMove)) {
@@ -104,7 +104,7 @@ void BeginFrame(InputState& s) {
                     break;
                 }
                 if (e.kind == EventKind::TouchDown) {
-                    if (!t) s.touches.push_back({e.id, e.value, {}, TouchPhase::Began});
+                    if (!t) s.touches.push_back({e.id, e.value, {}, TouchPhase::Pressed});
                 } else if (!t) {
                     // A move or release of a finger that is not down: nothing to change.
                 } else if (e.kind == EventKind::TouchMove) {
@@ -113,7 +113,7 @@ void BeginFrame(InputState& s) {
                     t->phase = TouchPhase::Moved;
                 } else {
                     t->phase =
-                        e.kind == EventKind::TouchUp ? TouchPhase::Ended : TouchPhase::Canceled;
+                        e.kind == EventKind::TouchUp ? TouchPhase::Released : TouchPhase::Cancelled;
                 }
                 break;
             }
@@ -161,16 +161,16 @@ void BeginFrame(InputState& s) {
     s.pending = std::move(later);
 
     const Touch* primary = s.touches.empty() ? nullptr : &s.touches.front();
-    s.simDown = primary && primary->phase == TouchPhase::Began;
-    s.simUp =
-        primary && (primary->phase == TouchPhase::Ended || primary->phase == TouchPhase::Canceled);
+    s.simDown = primary && primary->phase == TouchPhase::Pressed;
+    s.simUp = primary &&
+              (primary->phase == TouchPhase::Released || primary->phase == TouchPhase::Cancelled);
     s.simHeld = primary && !s.simUp;
     if (primary) s.simPosition = primary->position;
 }
 
 InputState& Current() {
     InputState& s = State();
-    const std::int64_t frame = Time::frameCount();
+    const std::int64_t frame = Time::FrameNumber();
     if (s.frame != frame) {
         s.frame = frame;
         BeginFrame(s);
@@ -197,7 +197,7 @@ int Input::TouchCount() {
     return static_cast<int>(Current().touches.size());
 }
 
-Touch Input::GetTouch(int index) {
+Touch Input::TouchAt(int index) {
     const auto& touches = Current().touches;
     return index >= 0 && index < static_cast<int>(touches.size())
                ? touches[static_cast<std::size_t>(index)]
@@ -214,19 +214,19 @@ Vector3 Input::MousePosition() {
     return {p.x, p.y, 0.0f};
 }
 
-bool Input::GetMouseButton(int button) {
+bool Input::ButtonHeld(int button) {
     if (!ValidButton(button)) return false;
     const InputState& s = Current();
     return s.held[button] || s.down[button] || (button == 0 && s.simulateMouse && s.simHeld);
 }
 
-bool Input::GetMouseButtonDown(int button) {
+bool Input::ButtonPressed(int button) {
     if (!ValidButton(button)) return false;
     const InputState& s = Current();
     return s.down[button] || (button == 0 && s.simulateMouse && s.simDown);
 }
 
-bool Input::GetMouseButtonUp(int button) {
+bool Input::ButtonReleased(int button) {
     if (!ValidButton(button)) return false;
     const InputState& s = Current();
     return s.up[button] || (button == 0 && s.simulateMouse && s.simUp);
@@ -252,7 +252,7 @@ bool Input::CancelDown() {
     return Current().cancel;
 }
 
-const std::string& Input::InputString() {
+const std::string& Input::TypedText() {
     return Current().text;
 }
 
@@ -276,17 +276,17 @@ void InputDriver::Reset() {
     State() = InputState{};
 }
 
-void InputDriver::TouchDown(int fingerId, Vector2 position) {
-    Queue(EventKind::TouchDown, fingerId, position);
+void InputDriver::TouchDown(int touchId, Vector2 position) {
+    Queue(EventKind::TouchDown, touchId, position);
 }
-void InputDriver::TouchMove(int fingerId, Vector2 position) {
-    Queue(EventKind::TouchMove, fingerId, position);
+void InputDriver::TouchMove(int touchId, Vector2 position) {
+    Queue(EventKind::TouchMove, touchId, position);
 }
-void InputDriver::TouchUp(int fingerId) {
-    Queue(EventKind::TouchUp, fingerId);
+void InputDriver::TouchUp(int touchId) {
+    Queue(EventKind::TouchUp, touchId);
 }
-void InputDriver::TouchCancel(int fingerId) {
-    Queue(EventKind::TouchCancel, fingerId);
+void InputDriver::TouchCancel(int touchId) {
+    Queue(EventKind::TouchCancel, touchId);
 }
 void InputDriver::MouseMove(Vector2 position) {
     Queue(EventKind::MouseMove, 0, position);

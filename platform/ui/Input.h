@@ -9,13 +9,13 @@
 
 namespace engine {
 
-enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+enum class TouchPhase { Pressed, Moved, Held, Released, Cancelled };
 
 struct Touch {
-    int fingerId = 0;
+    int touchId = 0;
     Vector2 position;
     Vector2 deltaPosition;  // since the previous frame
-    TouchPhase phase = TouchPhase::Began;
+    TouchPhase phase = TouchPhase::Pressed;
 };
 
 // Pointer and direction input as seen by the current frame. A frame's state is fixed when the frame
@@ -28,14 +28,14 @@ struct Touch {
 class Input {
 public:
     static int TouchCount();
-    static Touch GetTouch(int index);  // a default touch out of range
+    static Touch TouchAt(int index);  // a default touch out of range
     static std::vector<Touch> Touches();
 
     static Vector3 MousePosition();
     // Buttons: 0 primary, 1 secondary, 2 middle.
-    static bool GetMouseButton(int button);      // held (also in the frame it went down)
-    static bool GetMouseButtonDown(int button);  // went down this frame
-    static bool GetMouseButtonUp(int button);    // went up this frame
+    static bool ButtonHeld(int button);      // held (also in the frame it went down)
+    static bool ButtonPressed(int button);   // went down this frame
+    static bool ButtonReleased(int button);  // went up this frame
     static Vector2 MouseScrollDelta();
 
     // Direction input (arrow keys, a stick), each part in -1 .. 1.
@@ -43,7 +43,7 @@ public:
     static bool SubmitDown();
     static bool CancelDown();
     // The text typed this frame (UTF-8); "\b" stands for a backspace and "\n" for the return key.
-    static const std::string& InputString();
+    static const std::string& TypedText();
 
     // True once a mouse has reported anything since the last reset: pointer hover is followed only
     // where there is a mouse to hover with.
@@ -65,10 +65,10 @@ public:
     InputDriver(const InputDriver&) = delete;
     InputDriver& operator=(const InputDriver&) = delete;
 
-    void TouchDown(int fingerId, Vector2 position);
-    void TouchMove(int fingerId, Vector2 position);
-    void TouchUp(int fingerId);
-    void TouchCancel(int fingerId);
+    void TouchDown(int touchId, Vector2 position);
+    void TouchMove(int touchId, Vector2 position);
+    void TouchUp(int touchId);
+    void TouchCancel(int touchId);
 
     void MouseMove(Vector2 position);
     void MouseDown(int button);
@@ -78,7 +78,7 @@ public:
     void SetMoveAxis(Vector2 axis);
     void Submit();
     void Cancel();
-    // Text typed before the next frame, in the form InputString() reports it.
+    // Text typed before the next frame, in the form TypedText() reports it.
     void Type(std::string_view text);
 
     // One finger (id 0): the shape of a tap or a drag.

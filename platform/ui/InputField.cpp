@@ -36,12 +36,12 @@ void TextInputBase::SetCharacterLimit(int limit) {
 }
 
 void TextInputBase::AppendTyped(const std::string& typed) {
-    if (!IsActiveAndEnabled() || !IsInteractable()) return;
+    if (!IsEnabledInTree() || !IsInteractable()) return;
     SetText(text_ + typed);
 }
 
-void TextInputBase::OnEnable() {
-    Selectable::OnEnable();
+void TextInputBase::OnEnabled() {
+    InteractiveWidget::OnEnabled();
     Show();
 }
 
@@ -50,13 +50,13 @@ void TextInputBase::Show() {
     if (Graphic* p = placeholder.Get()) p->SetEnabled(text_.empty());
 }
 
-void TextInputBase::OnDeselect(BaseEventData& eventData) {
-    Selectable::OnDeselect(eventData);
+void TextInputBase::OnDeselect(UiEvent& eventData) {
+    InteractiveWidget::OnDeselect(eventData);
     onEndEdit.Invoke(text_);
 }
 
-void TextInputBase::OnSubmit(BaseEventData&) {
-    if (!IsActiveAndEnabled() || !IsInteractable()) return;
+void TextInputBase::OnSubmit(UiEvent&) {
+    if (!IsEnabledInTree() || !IsInteractable()) return;
     onEndEdit.Invoke(text_);
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/engine/Ref.h"
+#include "platform/ui/InteractiveWidget.h"
 #include "platform/ui/Notification.h"
-#include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 
 namespace engine {
@@ -13,7 +13,7 @@ namespace engine {
 // is empty. `onValueChanged` is notified with the new text whenever the text changes (not when it
 // is set to what it already is); `onEndEdit` when the field loses the selection or is submitted. A
 // character limit above 0 cuts longer texts, counting characters (UTF-8 code points), not bytes.
-class TextInputBase : public Selectable, public ISubmitHandler {
+class TextInputBase : public InteractiveWidget, public SubmitReceiver {
 public:
     Notification<const std::string&> onValueChanged;
     Notification<const std::string&> onEndEdit;
@@ -28,12 +28,12 @@ public:
     // Typed input: appended to the text as if entered at its end.
     void AppendTyped(const std::string& typed);
 
-    void OnDeselect(BaseEventData& eventData) override;
-    void OnSubmit(BaseEventData& eventData) override;
+    void OnDeselect(UiEvent& eventData) override;
+    void OnSubmit(UiEvent& eventData) override;
 
 protected:
     TextInputBase() = default;
-    void OnEnable() override;
+    void OnEnabled() override;
     virtual TextGraphic* TextComponent() const = 0;
 
 private:

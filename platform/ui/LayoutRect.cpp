@@ -140,7 +140,7 @@ void LayoutRect::SetOffsetMax(Vector2 v) {
     SyncTree();
 }
 
-void LayoutRect::SetSizeWithCurrentAnchors(Axis axis, float size) {
+void LayoutRect::SetSizeOnAxis(Axis axis, float size) {
     const Rect parent = ParentRect();
     Vector2 delta = sizeDelta_;
     if (axis == Axis::Horizontal)

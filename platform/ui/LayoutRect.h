@@ -47,7 +47,7 @@ public:
     void SetOffsetMax(Vector2 v);
     // Changes the size delta so that the rectangle has `size` along `axis` with the anchors as they
     // are.
-    void SetSizeWithCurrentAnchors(Axis axis, float size);
+    void SetSizeOnAxis(Axis axis, float size);
 
     // The rectangle in this rect's own space: the pivot is the origin.
     Rect GetRect() const;

@@ -6,15 +6,15 @@
 
 namespace engine {
 
-Ray RectUtility::ScreenPointToRay(const Camera* camera, Vector2 screenPoint) {
-    if (camera) return camera->ScreenPointToRay(screenPoint);
+Ray RectUtility::RayThroughScreen(const Camera* camera, Vector2 screenPoint) {
+    if (camera) return camera->RayThroughScreen(screenPoint);
     return {{screenPoint.x, screenPoint.y, 0.0f}, {0.0f, 0.0f, 1.0f}};
 }
 
 std::optional<float> RectUtility::DistanceToRectanglePlane(const LayoutRect& rect,
                                                            Vector2 screenPoint,
                                                            const Camera* camera) {
-    const Ray ray = ScreenPointToRay(camera, screenPoint);
+    const Ray ray = RayThroughScreen(camera, screenPoint);
     const Vector3 normal = rect.Rotation() * Vector3{0.0f, 0.0f, -1.0f};
     const float denom = Vector3::Dot(ray.direction, normal);
     if (std::fabs(denom) < 1e-6f) return std::nullopt;
@@ -29,7 +29,7 @@ std::optional<Vector3> RectUtility::ScreenPointToWorldPointInRectangle(const Lay
                                                                        const Camera* camera) {
     const std::optional<float> t = DistanceToRectanglePlane(rect, screenPoint, camera);
     if (!t) return std::nullopt;
-    return ScreenPointToRay(camera, screenPoint).GetPoint(*t);
+    return RayThroughScreen(camera, screenPoint).GetPoint(*t);
 }
 
 std::optional<Vector2> RectUtility::ScreenPointToLocalPointInRectangle(const LayoutRect& rect,
@@ -51,9 +51,9 @@ bool RectUtility::RectangleContainsScreenPoint(const LayoutRect& rect, Vector2 s
     return local && rect.GetRect().Contains(*local);
 }
 
-Vector2 RectUtility::WorldToScreenPoint(const Camera* camera, Vector3 world) {
+Vector2 RectUtility::WorldToScreen(const Camera* camera, Vector3 world) {
     if (!camera) return {world.x, world.y};
-    const Vector3 s = camera->WorldToScreenPoint(world);
+    const Vector3 s = camera->WorldToScreen(world);
     return {s.x, s.y};
 }
 

@@ -25,9 +25,9 @@ public:
                                                                      const Camera* camera);
     static bool RectangleContainsScreenPoint(const LayoutRect& rect, Vector2 screenPoint,
                                              const Camera* camera);
-    static Vector2 WorldToScreenPoint(const Camera* camera, Vector3 world);
+    static Vector2 WorldToScreen(const Camera* camera, Vector3 world);
     // Overlay: from (x, y, 0) along +z.
-    static Ray ScreenPointToRay(const Camera* camera, Vector2 screenPoint);
+    static Ray RayThroughScreen(const Camera* camera, Vector2 screenPoint);
     // Distance along the line of sight to the point in the rect's plane (0 for an overlay).
     static std::optional<float> DistanceToRectanglePlane(const LayoutRect& rect,
                                                          Vector2 screenPoint, const Camera* camera);

@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 // Where along the rectangle the pointer is, 0 at the start of the direction and 1 at its end; none
 // when the pointer does not reach the rectangle's plane.
-std::optional<float> AlongRect(const LayoutRect& rect, const PointerEventData& data, bool vertical,
+std::optional<float> AlongRect(const LayoutRect& rect, const PointerEvent& data, bool vertical,
                                bool reversed) {
     const std::optional<Vector2> local = RectUtility::ScreenPointToLocalPointInRectangle(
         rect, data.position, data.PressEventCamera());
@@ -99,7 +99,7 @@ void Slider::UpdateVisuals() {
     }
 }
 
-void Slider::UpdateDrag(const PointerEventData& eventData) {
+void Slider::UpdateDrag(const PointerEvent& eventData) {
     const bool vertical =
         direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
     const bool reversed =
@@ -108,20 +108,18 @@ void Slider::UpdateDrag(const PointerEventData& eventData) {
         SetNormalizedValue(*t);
 }
 
-void Slider::OnPointerDown(PointerEventData& eventData) {
-    Selectable::OnPointerDown(eventData);
-    if (eventData.button != PointerButton::Left || !IsActiveAndEnabled() || !IsInteractable())
-        return;
+void Slider::OnPressDown(PointerEvent& eventData) {
+    InteractiveWidget::OnPressDown(eventData);
+    if (eventData.button != PointerButton::Left || !IsEnabledInTree() || !IsInteractable()) return;
     UpdateDrag(eventData);
 }
 
-void Slider::OnInitializePotentialDrag(PointerEventData& eventData) {
-    eventData.useDragThreshold = false;  // the value follows the pointer from the first pixel
+void Slider::OnDragPrepare(PointerEvent& eventData) {
+    eventData.dragThresholdOn = false;  // the value follows the pointer from the first pixel
 }
 
-void Slider::OnDrag(PointerEventData& eventData) {
-    if (eventData.button != PointerButton::Left || !IsActiveAndEnabled() || !IsInteractable())
-        return;
+void Slider::OnDragMove(PointerEvent& eventData) {
+    if (eventData.button != PointerButton::Left || !IsEnabledInTree() || !IsInteractable()) return;
     UpdateDrag(eventData);
 }
 
@@ -156,13 +154,12 @@ void ScrollBar::SetNumberOfSteps(int n) {
     Set(value_, true);
 }
 
-void ScrollBar::OnInitializePotentialDrag(PointerEventData& eventData) {
-    eventData.useDragThreshold = false;
+void ScrollBar::OnDragPrepare(PointerEvent& eventData) {
+    eventData.dragThresholdOn = false;
 }
 
-void ScrollBar::OnDrag(PointerEventData& eventData) {
-    if (eventData.button != PointerButton::Left || !IsActiveAndEnabled() || !IsInteractable())
-        return;
+void ScrollBar::OnDragMove(PointerEvent& eventData) {
+    if (eventData.button != PointerButton::Left || !IsEnabledInTree() || !IsInteractable()) return;
     const bool vertical = direction == ScrollBarDirection::BottomToTop ||
                           direction == ScrollBarDirection::TopToBottom;
     const bool reversed = direction == ScrollBarDirection::RightToLeft ||

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/engine/Ref.h"
+#include "platform/ui/InteractiveWidget.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/Notification.h"
-#include "platform/ui/Selectable.h"
 
 namespace engine {
 
@@ -13,7 +13,7 @@ enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom 
 // slider's rectangle. Every value is clamped into the range (and rounded with `wholeNumbers`);
 // `onValueChanged` is notified with the new value whenever the stored value changes. The fill rect
 // (if any) is stretched from the start to the value and the handle rect (if any) placed at it.
-class Slider : public Selectable, public IInitializePotentialDragHandler, public IDragHandler {
+class Slider : public InteractiveWidget, public DragPrepareReceiver, public DragMoveReceiver {
 public:
     Slider() = default;
 
@@ -36,15 +36,15 @@ public:
     float NormalizedValue() const;
     void SetNormalizedValue(float t);
 
-    void OnPointerDown(PointerEventData& eventData) override;
-    void OnInitializePotentialDrag(PointerEventData& eventData) override;
-    void OnDrag(PointerEventData& eventData) override;
+    void OnPressDown(PointerEvent& eventData) override;
+    void OnDragPrepare(PointerEvent& eventData) override;
+    void OnDragMove(PointerEvent& eventData) override;
 
 private:
     float ClampValue(float v) const;
     void Set(float v, bool notify);
     void UpdateVisuals();
-    void UpdateDrag(const PointerEventData& eventData);
+    void UpdateDrag(const PointerEvent& eventData);
 
     float minValue_ = 0.0f;
     float maxValue_ = 1.0f;
@@ -57,7 +57,7 @@ enum class ScrollBarDirection { LeftToRight, RightToLeft, BottomToTop, TopToBott
 // A scroll position in 0 .. 1 with the size of its handle (the visible part) in 0 .. 1, and an
 // optional number of steps the position snaps to. Dragging along the bar moves the position;
 // `onValueChanged` is notified whenever it changes.
-class ScrollBar : public Selectable, public IInitializePotentialDragHandler, public IDragHandler {
+class ScrollBar : public InteractiveWidget, public DragPrepareReceiver, public DragMoveReceiver {
 public:
     ScrollBar() = default;
 
@@ -73,8 +73,8 @@ public:
     int NumberOfSteps() const { return steps_; }
     void SetNumberOfSteps(int n);
 
-    void OnInitializePotentialDrag(PointerEventData& eventData) override;
-    void OnDrag(PointerEventData& eventData) override;
+    void OnDragPrepare(PointerEvent& eventData) override;
+    void OnDragMove(PointerEvent& eventData) override;
 
 private:
     float ClampValue(float v) const;

@@ -7,16 +7,16 @@ namespace engine {
 void TextGraphic::SetText(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
-    SetVerticesDirty();
+    MarkMeshDirty();
 }
 
 void TextGraphic::SetFont(Ref<engine::Font> font) {
     if (font == font_ && static_cast<bool>(font) == static_cast<bool>(font_)) return;
     font_ = std::move(font);
-    SetVerticesDirty();
+    MarkMeshDirty();
 }
 
-void TextGraphic::OnPopulateMesh(VertexHelper& vh) {
+void TextGraphic::BuildMesh(MeshBuilder& vh) {
     vh.Clear();
 }
 

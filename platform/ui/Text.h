@@ -9,7 +9,7 @@
 namespace engine {
 
 // A graphic that shows a text in a font. Changing the text or the font marks the vertices dirty.
-class TextGraphic : public MaskableGraphic {
+class TextGraphic : public ClippableGraphic {
 public:
     const std::string& Text() const { return text_; }
     void SetText(std::string text);
@@ -24,7 +24,7 @@ protected:
     TextGraphic() = default;
     // One quad per shown character would need the font's metrics; without a renderer the text is
     // drawn as nothing, and empty text as nothing too.
-    void OnPopulateMesh(VertexHelper& vh) override;
+    void BuildMesh(MeshBuilder& vh) override;
 
 private:
     std::string text_;

@@ -49,8 +49,8 @@ FieldAccess DropdownOptionsField() {
 // The selectable controls: button, slider, scroll bar, input fields, dropdown.
 bool RegisterUiControlTypes() {
     bool ok = true;
-    ok &= RegisterComponentType<Selectable>("Selectable", {});
-    ok &= RegisterComponentType<Button>("Button", {}, "Selectable");
+    ok &= RegisterComponentType<InteractiveWidget>("InteractiveWidget", {});
+    ok &= RegisterComponentType<Button>("Button", {}, "InteractiveWidget");
     ok &= RegisterComponentType<Slider>(
         "Slider",
         {
@@ -62,7 +62,7 @@ bool RegisterUiControlTypes() {
             Field("wholeNumbers", &Slider::WholeNumbers, &Slider::SetWholeNumbers),
             Field("value", &Slider::Value, &Slider::SetValue),
         },
-        "Selectable");
+        "InteractiveWidget");
     ok &= RegisterComponentType<ScrollBar>(
         "ScrollBar",
         {
@@ -71,7 +71,7 @@ bool RegisterUiControlTypes() {
             Field("numberOfSteps", &ScrollBar::NumberOfSteps, &ScrollBar::SetNumberOfSteps),
             Field("value", &ScrollBar::Value, &ScrollBar::SetValue),
         },
-        "Selectable");
+        "InteractiveWidget");
     ok &= RegisterComponentType<InputField>(
         "InputField", {Field("textComponent", &InputField::textComponent)}, "TextInputBase");
     ok &= RegisterComponentType<RichInputField>(
@@ -84,7 +84,7 @@ bool RegisterUiControlTypes() {
                                               DropdownOptionsField(),
                                               Field("value", &Dropdown::Value, &Dropdown::SetValue),
                                           },
-                                          "Selectable");
+                                          "InteractiveWidget");
     return ok;
 }
 

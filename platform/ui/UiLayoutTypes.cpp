@@ -3,7 +3,7 @@
 #include "platform/resources/Fields.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/CanvasSizer.h"
 #include "platform/ui/LayoutRect.h"
 
 namespace engine::detail {
@@ -41,14 +41,14 @@ bool RegisterUiLayoutTypes() {
                                             Field("sortingOrder", &Canvas::sortingOrder),
                                             Field("overrideSorting", &Canvas::overrideSorting),
                                         });
-    ok &= RegisterComponentType<CanvasScaler>(
-        "CanvasScaler", {
-                            Field("uiScaleMode", &CanvasScaler::uiScaleMode),
-                            Field("scaleFactor", &CanvasScaler::scaleFactor),
-                            Field("referenceResolution", &CanvasScaler::referenceResolution),
-                            Field("screenMatchMode", &CanvasScaler::screenMatchMode),
-                            Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight),
-                        });
+    ok &= RegisterComponentType<CanvasSizer>(
+        "CanvasSizer", {
+                           Field("uiScaleMode", &CanvasSizer::uiScaleMode),
+                           Field("scaleFactor", &CanvasSizer::scaleFactor),
+                           Field("referenceResolution", &CanvasSizer::referenceResolution),
+                           Field("screenMatchMode", &CanvasSizer::screenMatchMode),
+                           Field("matchWidthOrHeight", &CanvasSizer::matchWidthOrHeight),
+                       });
     return ok;
 }
 

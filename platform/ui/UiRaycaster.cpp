@@ -16,7 +16,7 @@ namespace engine {
 namespace {
 
 struct Hit {
-    RaycastResult result;
+    PointerHit result;
     int bucket;     // drawing order of what draws the canvas; overlays last
     int rootOrder;  // the root canvas's place in the hierarchy
 };
@@ -32,20 +32,20 @@ struct Walk {
 };
 
 void Visit(SceneObject& object, int sortingOrder, Walk& walk) {
-    if (!object.ActiveInHierarchy()) return;
+    if (!object.IsActiveInTree()) return;
     for (Canvas* c : object.GetComponents<Canvas>()) {
-        if (c->IsActiveAndEnabled() && c->overrideSorting && c != walk.root)
+        if (c->IsEnabledInTree() && c->overrideSorting && c != walk.root)
             sortingOrder = c->sortingOrder;
     }
     for (Graphic* g : object.GetComponents<Graphic>()) {
-        if (!g->IsActiveAndEnabled()) continue;
+        if (!g->IsEnabledInTree()) continue;
         const int depth = walk.depth++;
-        if (!g->RaycastTarget()) continue;
+        if (!g->ReceivesPointer()) continue;
         const LayoutRect& rect = g->Rect();
         if (!RectUtility::RectangleContainsScreenPoint(rect, walk.point, walk.camera)) continue;
         if (!g->Raycast(walk.point, walk.camera) || !AlphaGroup::AllowsRaycasts(object)) continue;
         Hit hit;
-        hit.result.gameObject = &object;
+        hit.result.hitObject = &object;
         hit.result.canvas = walk.root;
         hit.result.camera = const_cast<Camera*>(walk.camera);
         hit.result.distance =
@@ -66,7 +66,7 @@ void Visit(SceneObject& object, int sortingOrder, Walk& walk) {
 
 }  // namespace
 
-std::vector<RaycastResult> UiRaycaster::RaycastAll(Vector2 screenPoint) {
+std::vector<PointerHit> UiRaycaster::RaycastAll(Vector2 screenPoint) {
     const std::vector<Camera*> drawOrder = Camera::DrawOrder();
     std::vector<Hit> hits;
     int rootOrder = 0;
@@ -98,7 +98,7 @@ std::vector<RaycastResult> UiRaycaster::RaycastAll(Vector2 screenPoint) {
         }
         return a.result.depth > b.result.depth;
     });
-    std::vector<RaycastResult> out;
+    std::vector<PointerHit> out;
     out.reserve(hits.size());
     for (Hit& h : hits) out.push_back(std::move(h.result));
     return out;

@@ -9,7 +9,7 @@ namespace engine {
 
 // Finds the UI graphics under a screen point, topmost first.
 //
-// A graphic is hit when it is active and enabled with its raycast target on, inside an active
+// A graphic is hit when it is active and enabled with ReceivesPointer on, inside an active
 // canvas whose camera draws it (an overlay needs none), no alpha group above it blocks raycasts,
 // its rectangle contains the point seen through the canvas's camera, and the graphic itself accepts
 // the hit. Order: overlay canvases above everything seen through cameras, later-drawn cameras above
@@ -18,9 +18,9 @@ namespace engine {
 // later siblings over earlier ones).
 class UiRaycaster {
 public:
-    // Uses the canvases as they are: refresh them first (Canvas::ForceUpdateCanvases) when the
+    // Uses the canvases as they are: refresh them first (Canvas::RefreshAllCanvases) when the
     // screen or a layout changed since.
-    static std::vector<RaycastResult> RaycastAll(Vector2 screenPoint);
+    static std::vector<PointerHit> RaycastAll(Vector2 screenPoint);
 };
 
 }  // namespace engine

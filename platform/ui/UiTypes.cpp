@@ -4,11 +4,11 @@
 
 #include "platform/resources/Fields.h"
 #include "platform/ui/AlphaGroup.h"
+#include "platform/ui/EventRelay.h"
 #include "platform/ui/EventSystem.h"
-#include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
-#include "platform/ui/Selectable.h"
+#include "platform/ui/InteractiveWidget.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTypeGroups.h"
 
@@ -18,30 +18,30 @@ namespace {
 
 bool RegisterAll() {
     FieldRegistry& fields = FieldRegistry::Instance();
-    fields.Add("Graphic",
-               std::vector<FieldAccess>{
-                   Field("color", &Graphic::GetColor, &Graphic::SetColor),
-                   Field("raycastTarget", &Graphic::RaycastTarget, &Graphic::SetRaycastTarget),
-               });
+    fields.Add("Graphic", std::vector<FieldAccess>{
+                              Field("color", &Graphic::GetColor, &Graphic::SetColor),
+                              Field("receivesPointer", &Graphic::ReceivesPointer,
+                                    &Graphic::SetReceivesPointer),
+                          });
     fields.Add("TextGraphic", std::vector<FieldAccess>{
                                   Field("text", &TextGraphic::Text, &TextGraphic::SetText),
                                   Field("font", &TextGraphic::GetFont, &TextGraphic::SetFont),
                                   Field("fontSize", &TextGraphic::fontSize),
                               });
     fields.SetBase("TextGraphic", "Graphic");
-    fields.Add("Selectable",
-               std::vector<FieldAccess>{
-                   Field("interactable", &Selectable::Interactable, &Selectable::SetInteractable),
-                   Field("transition", &Selectable::transition),
-                   Field("targetGraphic", &Selectable::targetGraphic),
-               });
+    fields.Add("InteractiveWidget", std::vector<FieldAccess>{
+                                        Field("interactable", &InteractiveWidget::Interactable,
+                                              &InteractiveWidget::SetInteractable),
+                                        Field("transition", &InteractiveWidget::transition),
+                                        Field("targetGraphic", &InteractiveWidget::targetGraphic),
+                                    });
     fields.Add("TextInputBase", std::vector<FieldAccess>{
                                     Field("characterLimit", &TextInputBase::CharacterLimit,
                                           &TextInputBase::SetCharacterLimit),
                                     Field("text", &TextInputBase::Text, &TextInputBase::SetText),
                                     Field("placeholder", &TextInputBase::placeholder),
                                 });
-    fields.SetBase("TextInputBase", "Selectable");
+    fields.SetBase("TextInputBase", "InteractiveWidget");
 
     bool ok = true;
     ok &= detail::RegisterUiLayoutTypes();
@@ -54,7 +54,7 @@ bool RegisterAll() {
                           Field("blocksRaycasts", &AlphaGroup::blocksRaycasts),
                           Field("ignoreParentGroups", &AlphaGroup::ignoreParentGroups),
                       });
-    ok &= RegisterComponentType<EventTrigger>("EventTrigger", {});
+    ok &= RegisterComponentType<EventRelay>("EventRelay", {});
     ok &= RegisterComponentType<EventSystem>(
         "EventSystem", {Field("pixelDragThreshold", &EventSystem::pixelDragThreshold)});
     return ok;

@@ -39,7 +39,7 @@ void HotfixBoot::Start() {
 
 void HotfixBoot::Update() {
     if (quitting_) return;
-    elapsed_ += engine::Time::deltaTime();
+    elapsed_ += engine::Time::FrameDelta();
     if (elapsed_ < quitAfterSeconds) return;
     quitting_ = true;
     engine::Console::Log("[HotfixBoot] the sample is done; ending the application");

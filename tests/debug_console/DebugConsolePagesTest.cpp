@@ -140,7 +140,7 @@ TEST_F(PagesTest, TheTimePageSetsTheTimeScale) {
         {"2 倍", 2},     {"5 倍", 5},     {"10 倍", 10}};
     for (const auto& [text, scale] : rates) {
         Click(text);
-        EXPECT_DOUBLE_EQ(engine::Time::timeScale(), scale) << text;
+        EXPECT_DOUBLE_EQ(engine::Time::TimeScale(), scale) << text;
     }
     Frame();
     EXPECT_EQ(RowOf(DebugConst::TimeScale), "时间速率: 10");

@@ -7,7 +7,7 @@
 namespace DebugSystem::testing {
 namespace {
 
-using engine::HideFlags;
+using engine::ObjectFlags;
 using engine::SceneObject;
 
 class SceneTest : public ConsoleTest {
@@ -17,8 +17,9 @@ protected:
         a.SetTag("Player");
         a.SetLayer(5);
         SceneObject::Create("alpha lower");
-        SceneObject::Create("Hidden").SetHideFlags(HideFlags::HideInHierarchy);
-        SceneObject::Create("Shown").SetHideFlags(HideFlags::HideInHierarchy | HideFlags::DontSave);
+        SceneObject::Create("Hidden").SetObjectFlags(ObjectFlags::HiddenInTree);
+        SceneObject::Create("Shown").SetObjectFlags(ObjectFlags::HiddenInTree |
+                                                    ObjectFlags::Transient);
         OpenPage(DebugConst::Scene);
     }
 };

@@ -345,8 +345,8 @@ TEST_F(DescriptionKinds, MissingTargetDoesNothing) {
             const Targets other = Targets::Make();
             std::shared_ptr<BaseTween> d = c.make(destroyed ? other : targets, destroyed);
             if (destroyed) {
-                engine::Object::DestroyImmediate(other.parent);
-                engine::Object::DestroyImmediate(&other.rect->Owner());
+                engine::Object::DestroyAtOnce(other.parent);
+                engine::Object::DestroyAtOnce(&other.rect->Owner());
             }
             int kills = 0;
             d->onKill = [&] { ++kills; };

@@ -49,13 +49,13 @@ TEST_F(DescriptionPlay, DefaultsPlayOneShortCycle) {
     ASSERT_TRUE(d.m_Tweener.has_value());
     const tweening::Tween t = *d.m_Tweener;
     EXPECT_FLOAT_EQ(t.Duration(false), 0.02f);
-    EXPECT_EQ(t.GetEase(), Ease::Unset);
+    EXPECT_EQ(t.GetEasing(), Ease::Unset);
     EXPECT_EQ(t.Delay(), 0.0f);
     EXPECT_EQ(t.TimeScale(), 1.0f);
     EXPECT_EQ(t.Loops(), 1);
     EXPECT_EQ(t.GetLoopType(), LoopType::Restart);
     EXPECT_EQ(t.GetUpdateType(), UpdateType::Normal);
-    EXPECT_FALSE(t.IsIndependentUpdate());
+    EXPECT_FALSE(t.IgnoresTimeScale());
     EXPECT_FALSE(d.m_CustomCurve.has_value());
     // The colour kind starts from and goes to white.
     TweenCorlor color;
@@ -112,7 +112,7 @@ TEST_F(DescriptionPlay, SettingsReachTheTween) {
     ASSERT_TRUE(d->m_Tweener.has_value());
     EXPECT_EQ(d->m_Tweener->Delay(), 0.5f);
     EXPECT_EQ(d->m_Tweener->GetUpdateType(), UpdateType::Late);
-    EXPECT_EQ(d->m_Tweener->GetEase(), Ease::InQuad);
+    EXPECT_EQ(d->m_Tweener->GetEasing(), Ease::InQuad);
     Frames(1, 0.5);
     EXPECT_NEAR(X(), 0.0f, 1e-4f);  // the delay
     Frames(1, 0.5);
@@ -145,7 +145,7 @@ TEST_F(DescriptionPlay, CustomEaseWithoutCurveStoresTheDefaultCurve) {
         EXPECT_EQ(k.inTangent, 0.0f);
         EXPECT_EQ(k.outTangent, 0.0f);
     }
-    EXPECT_EQ(d->m_Tweener->GetEase(), Ease::InternalCustom);
+    EXPECT_EQ(d->m_Tweener->GetEasing(), Ease::InternalCustom);
     Frames(1, 0.25);
     EXPECT_NEAR(X(), 10.0f * d->m_CustomCurve->Evaluate(0.25f), 1e-3f);
     EXPECT_LT(X(), 2.5f);  // an S starts slower than linear
@@ -171,7 +171,7 @@ TEST_F(DescriptionPlay, OtherEaseKindsLeaveTheCurveAlone) {
         d->m_Curve = ease;
         d->Play();
         EXPECT_FALSE(d->m_CustomCurve.has_value());
-        EXPECT_EQ(d->m_Tweener->GetEase(), ease);
+        EXPECT_EQ(d->m_Tweener->GetEasing(), ease);
     }
 }
 
@@ -193,7 +193,7 @@ TEST_F(DescriptionPlay, SpeedFactorFollowsIgnoreTimeScaleAtTheStart) {
         d->Play();
         EXPECT_EQ(d->m_Tweener->TimeScale(), c.factor);
         // Either way the tween still runs on the scaled clock of its update type.
-        EXPECT_FALSE(d->m_Tweener->IsIndependentUpdate());
+        EXPECT_FALSE(d->m_Tweener->IgnoresTimeScale());
         Frames(1, 1.0);
         EXPECT_NEAR(X(), c.xAfterOneSecond, 1e-3f);
         // The factor was fixed when the tween was made.
@@ -361,7 +361,7 @@ TEST_F(DescriptionPlay, TargetDestroyedWhilePlaying) {
     d->onKill = [&] { ++kills; };
     d->Play();
     Frames(1, 0.5);
-    engine::Object::DestroyImmediate(targets.parent);
+    engine::Object::DestroyAtOnce(targets.parent);
     Frames(1, 0.1);
     EXPECT_EQ(kills, 1);
     EXPECT_FALSE(d->m_Tweener.has_value());

@@ -42,7 +42,8 @@ protected:
         return {&t, d};
     }
 
-    // A group on an inactive object, so that its fields are set before Awake; Activate() wakes it.
+    // A group on an inactive object, so that its fields are set before OnCreate; Activate() wakes
+    // it.
     TweenGroup& NewGroup(const std::vector<Entry>& entries) {
         host = &engine::SceneObject::Create("Group");
         host->SetActive(false);
@@ -105,7 +106,7 @@ TEST_F(TweenGroups, AutomaticPlayAtCreationAndOnTheFirstFrame) {
         if (!c.playingAfterFirstFrame) {
             EXPECT_FLOAT_EQ(a.X(), 3.0f);
         }
-        engine::Object::DestroyImmediate(host);
+        engine::Object::DestroyAtOnce(host);
     }
 }
 
@@ -161,7 +162,7 @@ TEST_F(TweenGroups, StartGoesToTheFirstSmallestDelayCompleteToTheFirstLargestEnd
             EXPECT_EQ(static_cast<bool>(entries[i].tween->onStart), i == c.startPick);
             EXPECT_EQ(static_cast<bool>(entries[i].tween->onComPlete), i == c.completePick);
         }
-        engine::Object::DestroyImmediate(host);
+        engine::Object::DestroyAtOnce(host);
     }
 }
 
@@ -218,7 +219,7 @@ TEST_F(TweenGroups, AssignmentsClearEntriesOnlyWhenTheGroupHeldACallback) {
         EXPECT_TRUE(a.tween.get()->*s.entry);
         EXPECT_TRUE(c.tween.get()->*s.entry);  // first in the list with the pick's key
         EXPECT_FALSE(b.tween.get()->*s.entry);
-        engine::Object::DestroyImmediate(host);
+        engine::Object::DestroyAtOnce(host);
     }
 }
 
@@ -263,7 +264,7 @@ TEST_F(TweenGroups, PlayByIdentifier) {
         }
         EXPECT_EQ(g.GetTweensById(c.id).size(),
                   static_cast<std::size_t>(std::count(c.playing.begin(), c.playing.end(), true)));
-        engine::Object::DestroyImmediate(host);
+        engine::Object::DestroyAtOnce(host);
     }
     // No argument selects all.
     std::vector<Entry> entries{NewEntry("a"), NewEntry()};
@@ -322,7 +323,7 @@ TEST_F(TweenGroups, OperationsByIdentifier) {
         EXPECT_EQ(selected.tween->m_Tweener.has_value(), c.selectedAlive);
         EXPECT_NEAR(other.X(), 7.5f, 1e-3f);
         EXPECT_TRUE(other.tween->IsPlaying());
-        engine::Object::DestroyImmediate(host);
+        engine::Object::DestroyAtOnce(host);
     }
 }
 
@@ -359,7 +360,7 @@ TEST_F(TweenGroups, DestroyingTheGroupKillsItsTweensAndTakesItsCallbacksOff) {
     Frames(1, 0.0);
     Frames(1, 0.2);
     ASSERT_THAT(log.calls, ElementsAre("start"));
-    engine::Object::DestroyImmediate(host);
+    engine::Object::DestroyAtOnce(host);
     EXPECT_THAT(log.calls, ElementsAre("start", "a killed", "b killed"));
     EXPECT_FALSE(a.tween->onStart);
     EXPECT_FALSE(b.tween->onComPlete);

@@ -14,7 +14,7 @@
 // The table of tween description kinds, filled in groups from files of their own: each entry
 // instantiates the field templates, and one file for all of them was among the slowest of the build
 // to compile. TweenDescriptionTypes.cpp builds the table from the groups, in the order below.
-namespace tweendetail {
+namespace tween::detail {
 
 using nlohmann::json;
 
@@ -104,4 +104,4 @@ void AddLocalMoveKinds(Table& table);  // local positions
 void AddRotationKinds(Table& table);   // rotations
 void AddScaleKinds(Table& table);      // local scales and shakes
 
-}  // namespace tweendetail
+}  // namespace tween::detail

@@ -6,7 +6,7 @@
 
 // The two steps every kind of description shares, around what differs: the tween it makes and the
 // value it writes back.
-namespace tweendetail {
+namespace tween::detail {
 
 // Kills the current tween, then keeps the one `make` builds for a live target. A missing target
 // (none, or destroyed) leaves the description without a tween.
@@ -27,4 +27,4 @@ void Reset(BaseTween& description, const engine::Ref<T>& target, Write&& write) 
     if (T* live = target.Get()) write(*live);
 }
 
-}  // namespace tweendetail
+}  // namespace tween::detail

@@ -33,7 +33,7 @@ void BackgroundAdapterInMain::Refit() {
 
 void BackgroundAdapterInMain::Scaler() {
     auto* own = dynamic_cast<engine::LayoutRect*>(&GetTransform());
-    const engine::Canvas* canvas = GetComponentInParent<engine::Canvas>();
+    const engine::Canvas* canvas = FindComponentUpward<engine::Canvas>();
     if (own == nullptr || canvas == nullptr) return;
     const auto* canvasRect = dynamic_cast<const engine::LayoutRect*>(&canvas->GetTransform());
     if (canvasRect == nullptr) return;
@@ -56,8 +56,8 @@ void BackgroundAdapterInMain::Scaler() {
 }
 
 void BackgroundAdapterInMain::UpdateScale() {
-    if (!_scaler) _scaler = GetComponentInParent<engine::CanvasScaler>();
-    const engine::CanvasScaler* scaler = _scaler.Get();
+    if (!_scaler) _scaler = FindComponentUpward<engine::CanvasSizer>();
+    const engine::CanvasSizer* scaler = _scaler.Get();
     if (scaler == nullptr) return;
     const auto* scalerRect = dynamic_cast<const engine::LayoutRect*>(&scaler->GetTransform());
     if (scalerRect == nullptr) return;

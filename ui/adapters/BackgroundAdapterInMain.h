@@ -3,7 +3,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/math/Vector2.h"
-#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/CanvasSizer.h"
 
 // Fits a background to its canvas every frame. Cover mode (`IsScale` false) sizes its layout rect
 // to cover the nearest canvas in both directions at the picture's own aspect, in whole pixels; the
@@ -29,5 +29,5 @@ private:
     void UpdateScale();
 
     // Found on first use and kept; searched again only once it has been destroyed.
-    engine::Ref<engine::CanvasScaler> _scaler;
+    engine::Ref<engine::CanvasSizer> _scaler;
 };

@@ -71,7 +71,7 @@ void AlterView::Init() {
     btn_cancel = UIUtility::BindClickEvent(root, "btn_cancel", handler);
 }
 
-void AlterView::OnClick(engine::SceneObject* obj, engine::PointerEventData* eventData) {
+void AlterView::OnClick(engine::SceneObject* obj, engine::PointerEvent* eventData) {
     APanelBase::OnClick(obj, eventData);
     if (obj == nullptr) return;
     if (obj == btn_ok.Get()) {

@@ -43,7 +43,7 @@ public:
     void Ok(std::string_view msg, std::string_view okStr = "");
 
     void Init() override;
-    void OnClick(engine::SceneObject* obj, engine::PointerEventData* eventData) override;
+    void OnClick(engine::SceneObject* obj, engine::PointerEvent* eventData) override;
 
     // The message as shown: every backslash followed by "n" becomes a line feed.
     static std::string ExpandLineBreaks(std::string_view msg);

@@ -30,20 +30,20 @@ void EventTriggerListener::ResetClickGuard() {
     m_ClickInstance = 0;
 }
 
-void EventTriggerListener::OnPointerClick(engine::PointerEventData&) {
+void EventTriggerListener::OnTap(engine::PointerEvent&) {
     // Clicks are made by Update from press and release times; the engine's own is not used.
 }
 
-void EventTriggerListener::OnPointerDown(engine::PointerEventData& eventData) {
+void EventTriggerListener::OnPressDown(engine::PointerEvent& eventData) {
     m_IsPointDown = true;
     m_IsPress = false;
     m_IsDraging = false;
     m_IsTryClick = true;
-    m_CurrDownTime = engine::Time::unscaledTime();
+    m_CurrDownTime = engine::Time::RealTime();
     onDown.Invoke(&Owner(), &eventData);
 }
 
-void EventTriggerListener::OnPointerUp(engine::PointerEventData& eventData) {
+void EventTriggerListener::OnPressUp(engine::PointerEvent& eventData) {
     m_OnUpEventData = eventData.Keep();
     m_IsPointDown = false;
     if (m_IsPress) {
@@ -54,43 +54,43 @@ void EventTriggerListener::OnPointerUp(engine::PointerEventData& eventData) {
     ++m_ClickCount;
 }
 
-void EventTriggerListener::OnPointerEnter(engine::PointerEventData& eventData) {
+void EventTriggerListener::OnHoverEnter(engine::PointerEvent& eventData) {
     onEnter.Invoke(&Owner(), &eventData);
 }
-void EventTriggerListener::OnPointerExit(engine::PointerEventData& eventData) {
+void EventTriggerListener::OnHoverExit(engine::PointerEvent& eventData) {
     onExit.Invoke(&Owner(), &eventData);
 }
-void EventTriggerListener::OnSelect(engine::BaseEventData& eventData) {
+void EventTriggerListener::OnSelect(engine::UiEvent& eventData) {
     onSelect.Invoke(&Owner(), &eventData);
 }
-void EventTriggerListener::OnUpdateSelected(engine::BaseEventData& eventData) {
+void EventTriggerListener::OnSelectedTick(engine::UiEvent& eventData) {
     onUpdateSelect.Invoke(&Owner(), &eventData);
 }
-void EventTriggerListener::OnDeselect(engine::BaseEventData& eventData) {
+void EventTriggerListener::OnDeselect(engine::UiEvent& eventData) {
     onDeselect.Invoke(&Owner(), &eventData);
 }
 
-void EventTriggerListener::OnBeginDrag(engine::PointerEventData& eventData) {
+void EventTriggerListener::OnDragStart(engine::PointerEvent& eventData) {
     m_IsDraging = true;
     onBeginDrag.Invoke(&Owner(), &eventData);
 }
-void EventTriggerListener::OnDrag(engine::PointerEventData& eventData) {
+void EventTriggerListener::OnDragMove(engine::PointerEvent& eventData) {
     // The engine's own drag threshold is the only one: its first drag event ends the click chance.
     m_IsDraging = true;
     m_IsTryClick = false;
     onDrag.Invoke(&Owner(), &eventData);
 }
-void EventTriggerListener::OnEndDrag(engine::PointerEventData& eventData) {
+void EventTriggerListener::OnDragEnd(engine::PointerEvent& eventData) {
     m_IsDraging = false;
     onEndDrag.Invoke(&Owner(), &eventData);
 }
-void EventTriggerListener::OnDrop(engine::PointerEventData& eventData) {
+void EventTriggerListener::OnDrop(engine::PointerEvent& eventData) {
     onDrop.Invoke(&Owner(), &eventData);
 }
-void EventTriggerListener::OnScroll(engine::PointerEventData& eventData) {
+void EventTriggerListener::OnScroll(engine::PointerEvent& eventData) {
     onScroll.Invoke(&Owner(), &eventData);
 }
-void EventTriggerListener::OnMove(engine::AxisEventData& eventData) {
+void EventTriggerListener::OnMove(engine::MoveEvent& eventData) {
     onMove.Invoke(&Owner(), &eventData);
 }
 
@@ -113,7 +113,7 @@ void EventTriggerListener::Update() {
     // A pinch or a two-finger pan is not a tap; pending state waits until one finger is left.
     if (engine::Input::TouchCount() > 1) return;
 
-    const double now = engine::Time::unscaledTime();
+    const double now = engine::Time::RealTime();
     if (m_IsPointDown && SpanReached(now - m_CurrDownTime, PRESS_TIME)) {
         m_IsPointDown = false;
         m_IsPress = true;
@@ -126,7 +126,7 @@ void EventTriggerListener::Update() {
     if (m_IsEnableDoubleClick && !SpanReached(now - m_CurrDownTime, DOUBLE_CLICK_TIME)) {
         // A single release waits until the window of its press has passed.
         if (m_ClickCount < 2) return;
-        const std::shared_ptr<engine::PointerEventData> data = std::move(m_OnUpEventData);
+        const std::shared_ptr<engine::PointerEvent> data = std::move(m_OnUpEventData);
         m_OnUpEventData.reset();
         m_ClickCount = 0;
         onDoubleClick.Invoke(&Owner(), data.get());
@@ -134,7 +134,7 @@ void EventTriggerListener::Update() {
     }
 
     if (m_ClickCount == 1) {
-        const std::shared_ptr<engine::PointerEventData> data = std::move(m_OnUpEventData);
+        const std::shared_ptr<engine::PointerEvent> data = std::move(m_OnUpEventData);
         m_OnUpEventData.reset();
         m_ClickCount = 0;
         const engine::Object::InstanceId self = GetInstanceId();
@@ -152,7 +152,7 @@ void EventTriggerListener::Update() {
     m_ClickCount = 0;
 }
 
-void EventTriggerListener::OnDisable() {
+void EventTriggerListener::OnDisabled() {
     m_IsPointDown = false;
     m_IsPress = false;
     m_IsDraging = false;
@@ -161,7 +161,7 @@ void EventTriggerListener::OnDisable() {
     m_OnUpEventData.reset();
 }
 
-void EventTriggerListener::OnDestroy() {
+void EventTriggerListener::OnDestroyed() {
     RemoveAllHandlers();
 }
 

@@ -8,7 +8,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/EventData.h"
-#include "platform/ui/EventHandlers.h"
+#include "platform/ui/EventReceivers.h"
 #include "ui/gesture/UIEventHandle.h"
 
 // Turns the engine's raw pointer events on a view object into the gestures panels bind to: click,
@@ -23,20 +23,20 @@
 // Handler failures are not caught here: the event system (entry points) or the frame loop (the
 // per-frame step) writes them to the console. Main thread only.
 class EventTriggerListener : public engine::Component,
-                             public engine::IPointerClickHandler,
-                             public engine::IPointerDownHandler,
-                             public engine::IPointerEnterHandler,
-                             public engine::IPointerExitHandler,
-                             public engine::IPointerUpHandler,
-                             public engine::ISelectHandler,
-                             public engine::IUpdateSelectedHandler,
-                             public engine::IDeselectHandler,
-                             public engine::IBeginDragHandler,
-                             public engine::IDragHandler,
-                             public engine::IEndDragHandler,
-                             public engine::IDropHandler,
-                             public engine::IScrollHandler,
-                             public engine::IMoveHandler {
+                             public engine::TapReceiver,
+                             public engine::PressReceiver,
+                             public engine::HoverEnterReceiver,
+                             public engine::HoverExitReceiver,
+                             public engine::ReleaseReceiver,
+                             public engine::SelectReceiver,
+                             public engine::SelectedTickReceiver,
+                             public engine::DeselectReceiver,
+                             public engine::DragStartReceiver,
+                             public engine::DragMoveReceiver,
+                             public engine::DragEndReceiver,
+                             public engine::DropReceiver,
+                             public engine::ScrollReceiver,
+                             public engine::MoveReceiver {
 public:
     // One gesture's handlers. The list is immutable and swapped whole on every change, so a handler
     // added or removed while the list runs affects only later invocations.
@@ -80,9 +80,9 @@ public:
         std::shared_ptr<const List> m_Handle;
     };
 
-    using PointerHandle = EventHandle<engine::PointerEventData>;
-    using BaseHandle = EventHandle<engine::BaseEventData>;
-    using AxisHandle = EventHandle<engine::AxisEventData>;
+    using PointerHandle = EventHandle<engine::PointerEvent>;
+    using BaseHandle = EventHandle<engine::UiEvent>;
+    using AxisHandle = EventHandle<engine::MoveEvent>;
 
     EventTriggerListener() = default;
 
@@ -121,28 +121,28 @@ public:
     static void ResetClickGuard();
 
     // Engine event entry points.
-    void OnPointerClick(engine::PointerEventData& eventData) override;
-    void OnPointerDown(engine::PointerEventData& eventData) override;
-    void OnPointerEnter(engine::PointerEventData& eventData) override;
-    void OnPointerExit(engine::PointerEventData& eventData) override;
-    void OnPointerUp(engine::PointerEventData& eventData) override;
-    void OnSelect(engine::BaseEventData& eventData) override;
-    void OnUpdateSelected(engine::BaseEventData& eventData) override;
-    void OnDeselect(engine::BaseEventData& eventData) override;
-    void OnBeginDrag(engine::PointerEventData& eventData) override;
-    void OnDrag(engine::PointerEventData& eventData) override;
-    void OnEndDrag(engine::PointerEventData& eventData) override;
-    void OnDrop(engine::PointerEventData& eventData) override;
-    void OnScroll(engine::PointerEventData& eventData) override;
-    void OnMove(engine::AxisEventData& eventData) override;
+    void OnTap(engine::PointerEvent& eventData) override;
+    void OnPressDown(engine::PointerEvent& eventData) override;
+    void OnHoverEnter(engine::PointerEvent& eventData) override;
+    void OnHoverExit(engine::PointerEvent& eventData) override;
+    void OnPressUp(engine::PointerEvent& eventData) override;
+    void OnSelect(engine::UiEvent& eventData) override;
+    void OnSelectedTick(engine::UiEvent& eventData) override;
+    void OnDeselect(engine::UiEvent& eventData) override;
+    void OnDragStart(engine::PointerEvent& eventData) override;
+    void OnDragMove(engine::PointerEvent& eventData) override;
+    void OnDragEnd(engine::PointerEvent& eventData) override;
+    void OnDrop(engine::PointerEvent& eventData) override;
+    void OnScroll(engine::PointerEvent& eventData) override;
+    void OnMove(engine::MoveEvent& eventData) override;
 
 protected:
     // The gesture synthesis, once a frame while enabled.
     void Update() override;
     // A hidden listener hears no release: a press or release it was holding would otherwise turn
     // into a long press or a click when the view is shown again, long after the finger left.
-    void OnDisable() override;
-    void OnDestroy() override;
+    void OnDisabled() override;
+    void OnDestroyed() override;
 
 private:
     void RemoveAllHandlers();
@@ -158,6 +158,6 @@ private:
     bool m_IsTryClick = false;
     int m_ClickCount = 0;
     // A copy of the release's data: the engine reuses its own per-pointer data for later events.
-    std::shared_ptr<engine::PointerEventData> m_OnUpEventData;
+    std::shared_ptr<engine::PointerEvent> m_OnUpEventData;
     bool m_IsEnableDoubleClick = false;
 };

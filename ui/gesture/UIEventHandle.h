@@ -13,8 +13,8 @@
 // A gesture handler: called with the view object that received the event (`go`) and the event's
 // data (`eventData`, null where a gesture has none, e.g. a long press).
 //
-//   UIEventHandle<engine::PointerEventData>::From<&Row::OnClick>(row)   // a method of a target
-//   UIEventHandle<engine::PointerEventData>([](engine::SceneObject*, engine::PointerEventData*) {})
+//   UIEventHandle<engine::PointerEvent>::From<&Row::OnClick>(row)   // a method of a target
+//   UIEventHandle<engine::PointerEvent>([](engine::SceneObject*, engine::PointerEvent*) {})
 //
 // Identity is the event bus's: two handlers made from the same method on the same target are equal,
 // so the listener can remove a handler by making it again; a lambda equals only itself and its

@@ -20,7 +20,7 @@ void AItemBase::IsActive(bool active) {
 
 bool AItemBase::IsActive() const {
     engine::SceneObject* view = m_viewObj.Get();
-    return view != nullptr && view->ActiveInHierarchy();
+    return view != nullptr && view->IsActiveInTree();
 }
 
 void AItemBase::Destory() {

@@ -34,7 +34,7 @@ public:
     void Refresh(const std::any&) override {}
     virtual void Update() {}
     // The handler items bind to their buttons.
-    void OnClick(engine::SceneObject*, engine::PointerEventData*) override {}
+    void OnClick(engine::SceneObject*, engine::PointerEvent*) override {}
     // Called by the factory that rebinds an existing item to another view.
     virtual void Clear() {}
     // Destroys the view (at the end of the frame) and forgets it; the transforms keep what they

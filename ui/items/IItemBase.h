@@ -25,7 +25,7 @@ public:
     requires(!std::same_as<std::remove_cvref_t<T>, std::any>) void Refresh(T data) {
         Refresh(std::any(std::move(data)));
     }
-    virtual void OnClick(engine::SceneObject* obj, engine::PointerEventData* eventData) = 0;
+    virtual void OnClick(engine::SceneObject* obj, engine::PointerEvent* eventData) = 0;
     virtual void Destory() = 0;
 
 protected:

@@ -25,13 +25,13 @@ void APanelBase::Refresh(const std::any&) {
     ResetUI();
 }
 
-void APanelBase::OnClick(engine::SceneObject*, engine::PointerEventData*) {}
+void APanelBase::OnClick(engine::SceneObject*, engine::PointerEvent*) {}
 
 void APanelBase::OnPress(engine::SceneObject*, bool) {}
 
 bool APanelBase::IsOpen() const {
     const engine::SceneObject* view = m_viewObj.Get();
-    return view != nullptr && view->ActiveInHierarchy();
+    return view != nullptr && view->IsActiveInTree();
 }
 
 void APanelBase::SetActive(bool active) {

@@ -86,7 +86,7 @@ public:
     virtual void RemoveEventListener() {}
     virtual void OnUpdateAnchor() {}
     // The click handler panels bind to their buttons.
-    virtual void OnClick(engine::SceneObject* obj, engine::PointerEventData* eventData);
+    virtual void OnClick(engine::SceneObject* obj, engine::PointerEvent* eventData);
     virtual void OnPress(engine::SceneObject* obj, bool isPress);
     // The registry's Clear calls it.
     virtual void Clear() {}

@@ -10,7 +10,7 @@ void CameraRenderData::SetRenderType(engine::CameraRenderType type) {
     Apply();
 }
 
-void CameraRenderData::Awake() {
+void CameraRenderData::OnCreate() {
     Apply();
 }
 

@@ -18,7 +18,7 @@ public:
 
 protected:
     // A camera added after the data follows it from the start.
-    void Awake() override;
+    void OnCreate() override;
 
 private:
     void Apply() const;

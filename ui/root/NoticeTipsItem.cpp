@@ -15,7 +15,7 @@ void NoticeTipsItem::FindParts() {
         _canvasGroup = info->GetComponent<engine::AlphaGroup>();
 }
 
-void NoticeTipsItem::Awake() {
+void NoticeTipsItem::OnCreate() {
     FindParts();
 }
 
@@ -27,28 +27,28 @@ void NoticeTipsItem::SetTips(const std::string& msg) {
     if (engine::TextGraphic* label = _tipsText.Get()) label->SetText(msg);
 }
 
-void NoticeTipsItem::OnEnable() {
+void NoticeTipsItem::OnEnabled() {
     if (engine::AlphaGroup* group = _canvasGroup.Get()) group->SetAlpha(1.0f);
     GetTransform().SetLocalPosition(engine::Vector3::Zero());
 
     const engine::Ref<engine::SceneObject> self(&Owner());
     tweening::Sequence sequence = tweening::NewSequence();
     sequence.Append(tweening::LocalMoveY(_transform, RiseHeight, StepSeconds)
-                        .SetEase(tweening::Ease::InOutQuad));
-    sequence.AppendInterval(StepSeconds);
+                        .SetEasing(tweening::Ease::InOutQuad));
+    sequence.AppendGap(StepSeconds);
     if (_canvasGroup) {
         sequence.Append(
-            tweening::Fade(_canvasGroup, 0.0f, StepSeconds).SetEase(tweening::Ease::InOutQuad));
+            tweening::Fade(_canvasGroup, 0.0f, StepSeconds).SetEasing(tweening::Ease::InOutQuad));
     } else {
-        sequence.AppendInterval(StepSeconds);
+        sequence.AppendGap(StepSeconds);
     }
-    sequence.AppendCallback([self] {
+    sequence.AppendCall([self] {
         if (engine::SceneObject* object = self.Get()) object->SetActive(false);
     });
     // Killing by the transform must reach the whole sequence, fade included.
     sequence.SetTarget(engine::Ref<engine::Object>(_transform.Get()));
 }
 
-void NoticeTipsItem::OnDisable() {
+void NoticeTipsItem::OnDisabled() {
     tweening::KillTarget(engine::Ref<engine::Object>(_transform.Get()), false);
 }

@@ -26,9 +26,9 @@ public:
     engine::AlphaGroup* AlphaGroup() const { return _canvasGroup.Get(); }
 
 protected:
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnCreate() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
 
 private:
     void FindParts();

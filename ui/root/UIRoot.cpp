@@ -61,11 +61,11 @@ void UIRoot::InitRoot() {
     });
 }
 
-void UIRoot::Awake() {
+void UIRoot::OnCreate() {
     instance_ = this;
     engine::SceneObject& root = Owner();
     canvasRoot_ = root.GetComponent<engine::LayoutRect>();
-    uiCamera_ = root.GetComponentInChildren<engine::Camera>();
+    uiCamera_ = root.FindComponentInTree<engine::Camera>();
 
     _nearTrans = LayerAt(root, UIConfig::NearCanvasName);
     _middleTrans = LayerAt(root, UIConfig::MediumCanvasName);
@@ -95,7 +95,7 @@ void UIRoot::Awake() {
     subscribed_ = true;
 }
 
-void UIRoot::OnDestroy() {
+void UIRoot::OnDestroyed() {
     if (subscribed_) {
         EventMgr::RemoveEventListener(UICommonEvent::OnShowTips,
                                       TipsAction::From<&UIRoot::OnShowTips>(*this));
@@ -164,7 +164,7 @@ NoticeTipsItem* UIRoot::TakeTips() {
     engine::SceneObject* chosen = nullptr;
     for (const engine::Ref<engine::SceneObject>& tips : _tipsPool) {
         engine::SceneObject* object = tips.Get();
-        if (object != nullptr && !object->ActiveSelf()) {
+        if (object != nullptr && !object->IsSelfActive()) {
             chosen = object;
             break;
         }

@@ -10,7 +10,7 @@
 #include "platform/resources/ViewTemplate.h"
 #include "platform/ui/Camera.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/CanvasSizer.h"
 #include "platform/ui/LayoutRect.h"
 #include "ui/root/CameraRenderData.h"
 #include "ui/root/UIDepthType.h"
@@ -56,7 +56,7 @@ public:
     engine::LayoutRect* CanvasRoot() const { return canvasRoot_.Get(); }
     engine::Camera* UICamera() const { return uiCamera_.Get(); }
     // Never filled.
-    engine::CanvasScaler* UICanvasScaler() const { return nullptr; }
+    engine::CanvasSizer* UICanvasScaler() const { return nullptr; }
     engine::Canvas* UICanvas() const { return nullptr; }
     CameraRenderData* CameraData() const { return _cameraRenderData.Get(); }
 
@@ -66,9 +66,9 @@ public:
     int LockScreenCount() const { return _lockScreenCount; }
 
 protected:
-    void Awake() override;
+    void OnCreate() override;
     void Start() override;
-    void OnDestroy() override;
+    void OnDestroyed() override;
 
 private:
     void LoadCommonTemplates();

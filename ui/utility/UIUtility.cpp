@@ -10,8 +10,8 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/InteractiveWidget.h"
 #include "platform/ui/RectUtility.h"
-#include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "ui/gesture/EventTriggerListener.h"
@@ -59,12 +59,12 @@ engine::SceneObject* BindUnder(engine::LayoutRect* trans, std::string_view name,
 
 engine::LayoutRect* UIUtility::Control(std::string_view name, engine::LayoutRect* root) {
     if (!Alive(root)) return nullptr;
-    return uiutility_detail::FindDescendant<engine::LayoutRect, true>(*root, name);
+    return ui_utility::detail::FindDescendant<engine::LayoutRect, true>(*root, name);
 }
 
 engine::Transform* UIUtility::Control(std::string_view name, engine::Transform* root) {
     if (!Alive(root)) return nullptr;
-    return uiutility_detail::FindDescendant<engine::Transform, false>(*root, name);
+    return ui_utility::detail::FindDescendant<engine::Transform, false>(*root, name);
 }
 
 engine::SceneObject* UIUtility::Control(std::string_view name, engine::SceneObject* root) {
@@ -174,17 +174,17 @@ engine::Button* UIUtility::BindButtonClick(engine::LayoutRect* trans, std::strin
     return button;
 }
 
-engine::SceneObject* UIUtility::BindUIEvent(engine::SceneObject* obj, engine::EventTriggerType type,
-                                            std::function<void(engine::BaseEventData&)> call) {
+engine::SceneObject* UIUtility::BindUIEvent(engine::SceneObject* obj, engine::UiEventKind type,
+                                            std::function<void(engine::UiEvent&)> call) {
     if (!Alive(obj)) return nullptr;
-    auto* trigger = obj->GetComponent<engine::EventTrigger>();
-    if (trigger == nullptr) trigger = &obj->AddComponent<engine::EventTrigger>();
+    auto* trigger = obj->GetComponent<engine::EventRelay>();
+    if (trigger == nullptr) trigger = &obj->AddComponent<engine::EventRelay>();
     // A trigger only hears pointer events on something that takes them; a bare selectable does,
     // without changing how the object looks.
-    if (obj->GetComponent<engine::Selectable>() == nullptr) {
-        obj->AddComponent<engine::Selectable>().transition = engine::SelectionTransition::None;
+    if (obj->GetComponent<engine::InteractiveWidget>() == nullptr) {
+        obj->AddComponent<engine::InteractiveWidget>().transition = engine::StateTransition::None;
     }
-    engine::EventTrigger::Entry entry;
+    engine::EventRelay::Entry entry;
     entry.eventID = type;
     entry.callback.Add(std::move(call));
     trigger->triggers.push_back(std::move(entry));
@@ -248,7 +248,7 @@ engine::SceneObject* UIUtility::CopyOf(engine::SceneObject* original) {
 namespace {
 
 std::optional<engine::Vector3> ScreenPointOnPlaneOf(const engine::LayoutRect& ract,
-                                                    const engine::PointerEventData& eventData) {
+                                                    const engine::PointerEvent& eventData) {
     return engine::RectUtility::ScreenPointToWorldPointInRectangle(ract, eventData.position,
                                                                    eventData.PressEventCamera());
 }
@@ -256,7 +256,7 @@ std::optional<engine::Vector3> ScreenPointOnPlaneOf(const engine::LayoutRect& ra
 }  // namespace
 
 engine::Vector3 UIUtility::GetScreenToWorld(engine::LayoutRect* ract,
-                                            const engine::PointerEventData* eventData) {
+                                            const engine::PointerEvent* eventData) {
     if (!Alive(ract) || eventData == nullptr) {
         WriteEmptyDataError();
         return {};
@@ -276,7 +276,7 @@ engine::Vector2 UIUtility::GetWordToCanvasPos(engine::Canvas* canvas, engine::Ve
         .value_or(engine::Vector2{});
 }
 
-void UIUtility::DragFollow(engine::LayoutRect* trans, const engine::PointerEventData* eventData) {
+void UIUtility::DragFollow(engine::LayoutRect* trans, const engine::PointerEvent* eventData) {
     if (!Alive(trans) || eventData == nullptr) {
         WriteEmptyDataError();
         return;

@@ -14,7 +14,7 @@
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/math/Vector3.h"
 #include "platform/ui/EventData.h"
-#include "platform/ui/EventTrigger.h"
+#include "platform/ui/EventRelay.h"
 #include "platform/ui/LayoutRect.h"
 #include "ui/gesture/UIEventHandle.h"
 #include "ui/items/AItemBase.h"
@@ -36,7 +36,7 @@ class Canvas;
 // are valid for the current call; keep a Ref beyond it. Main thread only.
 class UIUtility {
 public:
-    using PointerHandle = UIEventHandle<engine::PointerEventData>;
+    using PointerHandle = UIEventHandle<engine::PointerEvent>;
     // Value-change callbacks get the new value: a float from sliders and scroll bars, an int (the
     // selected index) from dropdowns, a text (std::string) from rich input fields.
     using ValueChangedCallback = std::function<void(const WidgetValue&)>;
@@ -56,12 +56,12 @@ public:
     template <class T>
     static T* Control(std::string_view name, engine::LayoutRect* root) {
         if (!Alive(root)) return nullptr;
-        return uiutility_detail::FindDescendant<T, true>(*root, name);
+        return ui_utility::detail::FindDescendant<T, true>(*root, name);
     }
     template <class T>
     static T* Control(std::string_view name, engine::Transform* root) {
         if (!Alive(root)) return nullptr;
-        return uiutility_detail::FindDescendant<T, false>(*root, name);
+        return ui_utility::detail::FindDescendant<T, false>(*root, name);
     }
 
     // `trans`'s own T for an empty name; otherwise the T of the descendant `name` (a missing
@@ -168,8 +168,8 @@ public:
     // Binds `call` to one kind of the object's event-trigger events: takes (or adds) the object's
     // event trigger, adds a selectable without transition when the object has none, and appends an
     // entry of kind `type` with `call` as its only listener. Returns `obj`; null for a missing one.
-    static engine::SceneObject* BindUIEvent(engine::SceneObject* obj, engine::EventTriggerType type,
-                                            std::function<void(engine::BaseEventData&)> call);
+    static engine::SceneObject* BindUIEvent(engine::SceneObject* obj, engine::UiEventKind type,
+                                            std::function<void(engine::UiEvent&)> call);
 
     // ---- placement and creation ----
 
@@ -262,7 +262,7 @@ public:
     // The world point in the plane of `ract` under the event's screen position, seen from the
     // event's press camera; zero when it does not project. Missing arguments: "设定数据为空！".
     static engine::Vector3 GetScreenToWorld(engine::LayoutRect* ract,
-                                            const engine::PointerEventData* eventData);
+                                            const engine::PointerEvent* eventData);
     // The local point in the canvas's rect under the screen point (worldPos.x, worldPos.y) seen
     // from `cam` (none: an overlay). z is ignored: the position is taken as a screen point as it
     // stands, not projected first. Zero when it does not project; a missing canvas:
@@ -271,7 +271,7 @@ public:
                                               engine::Camera* cam = nullptr);
     // Moves `trans` to GetScreenToWorld(trans, eventData); where that point does not project,
     // `trans` stays where it is.
-    static void DragFollow(engine::LayoutRect* trans, const engine::PointerEventData* eventData);
+    static void DragFollow(engine::LayoutRect* trans, const engine::PointerEvent* eventData);
 
 private:
     static bool Alive(const engine::Object* object) {

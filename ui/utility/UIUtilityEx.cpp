@@ -7,7 +7,7 @@ void UIUtilityEx::SetActiveEX(engine::SceneObject* obj, bool active) {
         engine::Console::Error("游戏物体不存在！！！");
         return;
     }
-    if (obj->ActiveSelf() != active) obj->SetActive(active);
+    if (obj->IsSelfActive() != active) obj->SetActive(active);
 }
 
 void UIUtilityEx::SetActiveEX(engine::Transform* trans, bool active) {

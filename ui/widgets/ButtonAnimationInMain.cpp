@@ -14,19 +14,19 @@ void ButtonAnimationInMain::Start() {
     if (auto* rect = GetComponent<engine::LayoutRect>()) rect->SetPivot({0.5f, 0.5f});
 }
 
-void ButtonAnimationInMain::OnPointerDown(engine::PointerEventData&) {
+void ButtonAnimationInMain::OnPressDown(engine::PointerEvent&) {
     ScaleTo(_pressScale, kPressSeconds);
 }
 
-void ButtonAnimationInMain::OnPointerUp(engine::PointerEventData&) {
+void ButtonAnimationInMain::OnPressUp(engine::PointerEvent&) {
     ScaleTo(_rawScale, kReleaseSeconds);
 }
 
-void ButtonAnimationInMain::OnPointerExit(engine::PointerEventData&) {
+void ButtonAnimationInMain::OnHoverExit(engine::PointerEvent&) {
     ScaleTo(_rawScale, kReleaseSeconds);
 }
 
-void ButtonAnimationInMain::OnDestroy() {
+void ButtonAnimationInMain::OnDestroyed() {
     TweenKill();
 }
 
@@ -34,7 +34,7 @@ void ButtonAnimationInMain::ScaleTo(float scale, float duration) {
     TweenKill();
     tweener = tweening::Scale(engine::Ref<engine::Transform>(GetTransform()),
                               engine::Vector3{scale, scale, scale}, duration)
-                  .SetUpdate(true);
+                  .SetUpdateMode(true);
 }
 
 void ButtonAnimationInMain::TweenKill() {

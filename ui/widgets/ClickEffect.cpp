@@ -13,7 +13,7 @@ namespace {
 constexpr float kShortestShown = 0.5f;
 }  // namespace
 
-void ClickEffect::Awake() {
+void ClickEffect::OnCreate() {
     instance_ = engine::Ref<ClickEffect>(this);
     engine::SceneObject* effect = UIUtility::Control(kEffectChildName, &Owner());
     if (!effect) return;
@@ -25,7 +25,7 @@ void ClickEffect::Awake() {
 }
 
 void ClickEffect::Update() {
-    if (engine::Input::GetMouseButtonDown(0)) ShowClick(engine::Input::MousePosition());
+    if (engine::Input::ButtonPressed(0)) ShowClick(engine::Input::MousePosition());
 }
 
 void ClickEffect::ShowClick(engine::Vector3 position) {
@@ -46,10 +46,10 @@ void ClickEffect::ShowClick(engine::Vector3 position) {
     if (!(duration > kShortestShown)) return;
 
     _tween = tweening::NewSequence();
-    _tween.AppendInterval(duration).AppendCallback([self = engine::Ref<ClickEffect>(this)] {
+    _tween.AppendGap(duration).AppendCall([self = engine::Ref<ClickEffect>(this)] {
         if (self) self->OnStop();
     });
-    if (click && !click->ActiveSelf()) UIUtilityEx::SetActiveEX(click.Get(), true);
+    if (click && !click->IsSelfActive()) UIUtilityEx::SetActiveEX(click.Get(), true);
 }
 
 void ClickEffect::OnStop() {

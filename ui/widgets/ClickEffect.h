@@ -25,7 +25,7 @@ public:
     static void InitRoot() {}
 
 protected:
-    void Awake() override;
+    void OnCreate() override;
     void Update() override;
 
 private:

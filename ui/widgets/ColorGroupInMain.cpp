@@ -1,11 +1,11 @@
 #include "ui/widgets/ColorGroupInMain.h"
 
 void ColorGroupInMain::Start() {
-    engine::MaskableGraphic::Start();
-    SetRaycastTarget(false);
+    engine::ClippableGraphic::Start();
+    SetReceivesPointer(false);
     if (collected_) return;
     collected_ = true;
-    for (engine::Graphic* graphic : Owner().GetComponentsInChildren<engine::Graphic>(false))
+    for (engine::Graphic* graphic : Owner().FindComponentsInTree<engine::Graphic>(false))
         childs.emplace_back(graphic);
     DirtyVerticesCallbacks().Add([self = engine::Ref<ColorGroupInMain>(this)] {
         if (self) self->OnDirtyVertsCallback();

@@ -9,7 +9,7 @@
 // colour change does that) the graphics gathered on its first frame take its colour, in order. It
 // catches no pointer hits. Graphics added later, or inactive on that first frame, are not
 // gathered and keep their own colour.
-class ColorGroupInMain : public engine::MaskableGraphic {
+class ColorGroupInMain : public engine::ClippableGraphic {
 public:
     ColorGroupInMain() = default;
 

@@ -15,17 +15,17 @@ void FontAssignCtrl::SetWebFontSource(WebFontSource source) {
     Source() = source;
 }
 
-void FontAssignCtrl::Awake() {
+void FontAssignCtrl::OnCreate() {
     _text = engine::Ref<engine::Label>(GetComponent<engine::Label>());
     listening_ = EventMgr::AddEventListener(kWebFontLoaded,
                                             FontAction::From<&FontAssignCtrl::SetFont>(*this));
 }
 
-void FontAssignCtrl::OnEnable() {
+void FontAssignCtrl::OnEnabled() {
     SetFont();
 }
 
-void FontAssignCtrl::OnDestroy() {
+void FontAssignCtrl::OnDestroyed() {
     if (!listening_) return;
     EventMgr::RemoveEventListener(kWebFontLoaded,
                                   FontAction::From<&FontAssignCtrl::SetFont>(*this));

@@ -20,9 +20,9 @@ public:
     static void SetWebFontSource(WebFontSource source);
 
 protected:
-    void Awake() override;
-    void OnEnable() override;
-    void OnDestroy() override;
+    void OnCreate() override;
+    void OnEnabled() override;
+    void OnDestroyed() override;
 
 private:
     void SetFont();

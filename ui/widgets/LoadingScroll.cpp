@@ -3,16 +3,16 @@
 #include "platform/tweening/TransformTweens.h"
 #include "platform/tweening/Tweens.h"
 
-void LoadingScroll::Awake() {
+void LoadingScroll::OnCreate() {
     _content = engine::Ref<engine::Transform>(GetTransform());
 }
 
-void LoadingScroll::OnEnable() {
+void LoadingScroll::OnEnabled() {
     tweening::Rotate(_content, {0.0f, 0.0f, -360.0f}, 1.0f, tweening::RotateMode::FastBeyond360)
-        .SetLoops(-1, tweening::LoopType::Restart)
-        .SetEase(tweening::Ease::Linear);
+        .SetCycles(-1, tweening::LoopType::Restart)
+        .SetEasing(tweening::Ease::Linear);
 }
 
-void LoadingScroll::OnDisable() {
+void LoadingScroll::OnDisabled() {
     tweening::KillTarget(engine::Ref<engine::Object>(_content), false);
 }

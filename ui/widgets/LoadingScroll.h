@@ -8,9 +8,9 @@
 // enable starts a new turn from the rotation it then has.
 class LoadingScroll : public engine::Component {
 protected:
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnCreate() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
 
 private:
     engine::Ref<engine::Transform> _content;

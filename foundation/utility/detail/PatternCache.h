@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace utility_detail {
+namespace utility::detail {
 
 // Compiled patterns by their text, the most recently used kept: once `capacity` patterns are held,
 // adding another drops the one unused the longest, so that callers building patterns from
@@ -46,4 +46,4 @@ private:
     std::unordered_map<std::string, typename std::list<Entry>::iterator> index_;
 };
 
-}  // namespace utility_detail
+}  // namespace utility::detail

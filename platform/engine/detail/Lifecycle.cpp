@@ -33,16 +33,16 @@ void Lifecycle::Reconcile(Component& c) {
     const std::weak_ptr<const void> life = c.Lifetime();
     if (!c.awoken_ && !c.destroying_ && ObjectLive(*c.owner_)) {
         c.awoken_ = true;
-        Invoke(c, &Component::Awake);
+        Invoke(c, &Component::OnCreate);
         if (life.expired()) return;
     }
     const bool want = c.awoken_ && c.enabled_ && !c.destroying_ && ObjectLive(*c.owner_);
     if (want && !c.enableCalled_) {
         c.enableCalled_ = true;
-        Invoke(c, &Component::OnEnable);
+        Invoke(c, &Component::OnEnabled);
     } else if (!want && c.enableCalled_) {
         c.enableCalled_ = false;
-        Invoke(c, &Component::OnDisable);
+        Invoke(c, &Component::OnDisabled);
     }
 }
 
@@ -78,7 +78,7 @@ void Lifecycle::CallOnGui(Component& c) {
     Invoke(c, &Component::OnGui);
 }
 void Lifecycle::CallOnDestroy(Component& c) {
-    Invoke(c, &Component::OnDestroy);
+    Invoke(c, &Component::OnDestroyed);
 }
 
 }  // namespace engine::detail

@@ -51,13 +51,13 @@ bool SequenceCore::Join(const std::shared_ptr<TweenCore>& tween) {
     return Insert(lastStart_, tween);
 }
 
-bool SequenceCore::AppendInterval(double seconds) {
+bool SequenceCore::AppendGap(double seconds) {
     if (!Open()) return false;
     duration_ += std::max(0.0, seconds);
     return true;
 }
 
-bool SequenceCore::PrependInterval(double seconds) {
+bool SequenceCore::PrependGap(double seconds) {
     if (!Open()) return false;
     seconds = std::max(0.0, seconds);
     for (Item& item : items_) item.at += seconds;
@@ -66,15 +66,15 @@ bool SequenceCore::PrependInterval(double seconds) {
     return true;
 }
 
-bool SequenceCore::InsertCallback(double at, Callback callback) {
+bool SequenceCore::InsertCall(double at, Callback callback) {
     if (!Open() || !callback) return false;
     Add({std::max(0.0, at), nullptr, std::move(callback)});
     return true;
 }
 
-bool SequenceCore::AppendCallback(Callback callback) {
+bool SequenceCore::AppendCall(Callback callback) {
     const double at = duration_;
-    if (!InsertCallback(at, std::move(callback))) return false;
+    if (!InsertCall(at, std::move(callback))) return false;
     lastStart_ = at;
     return true;
 }

@@ -19,10 +19,10 @@ public:
     bool Insert(double at, const std::shared_ptr<TweenCore>& tween);
     bool Append(const std::shared_ptr<TweenCore>& tween);
     bool Join(const std::shared_ptr<TweenCore>& tween);
-    bool AppendInterval(double seconds);
-    bool PrependInterval(double seconds);
-    bool InsertCallback(double at, Callback callback);
-    bool AppendCallback(Callback callback);
+    bool AppendGap(double seconds);
+    bool PrependGap(double seconds);
+    bool InsertCall(double at, Callback callback);
+    bool AppendCall(Callback callback);
 
     bool HasTarget(engine::Object::InstanceId id) const override;
     bool IsSequence() const override { return true; }

@@ -30,7 +30,7 @@ public:
     ShakeTween(engine::Ref<engine::Transform> transform, ShakeKind kind, double duration,
                const ShakeOptions& options, std::mt19937& random);
 
-    void SetSnapping(bool snap) override { snapping_ = snap; }
+    void SetRounding(bool snap) override { snapping_ = snap; }
 
     // The offset at a fraction of the cycle (for checks of its bounds).
     engine::Vector3 OffsetAt(float fraction) const;

@@ -315,7 +315,7 @@ void TweenCore::CompleteNow() {
     Advance(std::max(0.0, FullDuration() - Elapsed(true)), true);
 }
 
-void TweenCore::Goto(double time, bool andPlay) {
+void TweenCore::JumpTo(double time, bool andPlay) {
     if (killed_) return;
     const auto self = shared_from_this();
     if (KillIfTargetLost()) return;

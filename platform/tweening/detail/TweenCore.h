@@ -122,7 +122,7 @@ public:
     // All cycles (infinity for endless loops), without the delay.
     double FullDuration() const;
     double Elapsed(bool includeLoops) const;
-    int CompletedLoops() const {
+    int CompletedCycles() const {
         if (!complete_) return loop_;
         return EffectiveLoops() < 0 ? loop_ + 1 : EffectiveLoops();
     }
@@ -140,7 +140,7 @@ public:
 
     // ---- value options; ignored by kinds they mean nothing to and once started ----
     virtual void SetRelative(bool /*relative*/) {}
-    virtual void SetSnapping(bool /*snap*/) {}
+    virtual void SetRounding(bool /*snap*/) {}
     // Starts at the given value and ends at the current one; writes the start value at once.
     virtual void MakeFrom(bool /*relative*/) {}
 
@@ -177,7 +177,7 @@ public:
     void CompleteNow();
     // Jumps to `time` (clamped to the whole length, delay skipped) without callbacks but onUpdate;
     // landing on the end completes it.
-    void Goto(double time, bool andPlay);
+    void JumpTo(double time, bool andPlay);
     // Kills this tween: onKill runs once, handles read as dead. `complete` first runs it to the
     // end.
     void Kill(bool complete);

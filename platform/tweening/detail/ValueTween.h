@@ -41,7 +41,7 @@ public:
     void SetRelative(bool relative) override {
         if (!startedUp_ && !from_) relative_ = relative;
     }
-    void SetSnapping(bool snap) override { snap_ = snap; }
+    void SetRounding(bool snap) override { snap_ = snap; }
 
     void MakeFrom(bool relative) override {
         if (startedUp_ || from_) return;

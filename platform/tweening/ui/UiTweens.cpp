@@ -23,7 +23,7 @@ Tween Make(const engine::Ref<Element>& element, Get get, Set set, T endValue, fl
             if (Element* e = element.Get()) set(*e, v);
         },
         endValue, duration);
-    if (core) core->SetSnapping(snapping);
+    if (core) core->SetRounding(snapping);
     return Tween(core);
 }
 

@@ -21,7 +21,7 @@
 namespace {
 
 using engine::Application;
-using engine::RuntimePlatform;
+using engine::AppPlatform;
 
 // The opposite of every setting the creation step makes, so that each one is seen to change (a new
 // engine starts with the invariant culture and the packaged files closed).
@@ -39,7 +39,7 @@ bool InScene(engine::Scene& scene, const engine::SceneObject& object) {
     return std::find(roots.begin(), roots.end(), &object) != roots.end();
 }
 
-class BootCreation : public ::testing::TestWithParam<RuntimePlatform> {
+class BootCreation : public ::testing::TestWithParam<AppPlatform> {
 protected:
     ~BootCreation() override { engine::Console::SetEnabled(true); }
 };
@@ -65,7 +65,7 @@ TEST_P(BootCreation, FixesTheProcessSettingsAndStartsTheUiRoot) {
     EXPECT_TRUE(engine::JsonDefaults::WriteDefaultValues());
     EXPECT_TRUE(Application::RunInBackground());
     EXPECT_EQ(Application::VSyncCount(), 0);
-    const bool pc = GetParam() == RuntimePlatform::WindowsPlayer;
+    const bool pc = GetParam() == AppPlatform::Windows;
     EXPECT_EQ(engine::Screen::Width(), pc ? 1280 : 500);
     EXPECT_EQ(engine::Screen::Height(), pc ? 960 : 400);
     EXPECT_TRUE(InScene(env.Engine().PersistentScene(), object));
@@ -82,10 +82,10 @@ TEST_P(BootCreation, FixesTheProcessSettingsAndStartsTheUiRoot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, BootCreation,
-                         ::testing::Values(RuntimePlatform::WindowsPlayer, RuntimePlatform::Android,
-                                           RuntimePlatform::LinuxPlayer),
+                         ::testing::Values(AppPlatform::Windows, AppPlatform::Android,
+                                           AppPlatform::Linux),
                          [](const auto& info) {
-                             return std::string(engine::RuntimePlatformName(info.param));
+                             return std::string(engine::AppPlatformName(info.param));
                          });
 
 TEST(BootClass, RealSizeIsTheScreenAtFirstUseOfTheClass) {

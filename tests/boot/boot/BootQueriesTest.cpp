@@ -21,7 +21,7 @@
 
 namespace {
 
-using engine::RuntimePlatform;
+using engine::AppPlatform;
 
 // An engine of its own (its platform and screen at the defaults); the boot settings and language
 // table unset afterwards.
@@ -38,23 +38,23 @@ protected:
 
 TEST_F(BootQueries, OnlyTheWindowsPlayerIsAPcAndGetsTheDesktopSize) {
     struct Case {
-        RuntimePlatform platform;
+        AppPlatform platform;
         bool pc, android, ios;
         int width, height;
     };
     const std::vector<Case> cases = {
-        {RuntimePlatform::WindowsPlayer, true, false, false, 1280, 960},
-        {RuntimePlatform::Android, false, true, false, 750, 1334},
-        {RuntimePlatform::IPhone, false, false, true, 750, 1334},
-        {RuntimePlatform::WindowsEditor, false, false, false, 750, 1334},
-        {RuntimePlatform::OSXPlayer, false, false, false, 750, 1334},
-        {RuntimePlatform::OSXEditor, false, false, false, 750, 1334},
-        {RuntimePlatform::LinuxPlayer, false, false, false, 750, 1334},
-        {RuntimePlatform::LinuxEditor, false, false, false, 750, 1334},
-        {RuntimePlatform::WebGL, false, false, false, 750, 1334},
+        {AppPlatform::Windows, true, false, false, 1280, 960},
+        {AppPlatform::Android, false, true, false, 750, 1334},
+        {AppPlatform::IOS, false, false, true, 750, 1334},
+        {AppPlatform::WindowsEditor, false, false, false, 750, 1334},
+        {AppPlatform::MacOS, false, false, false, 750, 1334},
+        {AppPlatform::MacOSEditor, false, false, false, 750, 1334},
+        {AppPlatform::Linux, false, false, false, 750, 1334},
+        {AppPlatform::LinuxEditor, false, false, false, 750, 1334},
+        {AppPlatform::WebGL, false, false, false, 750, 1334},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(engine::RuntimePlatformName(c.platform));
+        SCOPED_TRACE(engine::AppPlatformName(c.platform));
         engine::Application::SetPlatform(c.platform);
         EXPECT_EQ(Boot::IsPC(), c.pc);
         EXPECT_EQ(Boot::IsAndroid(), c.android);
@@ -115,13 +115,13 @@ TEST_F(BootQueries, LanguageTextAndLookups) {
 }
 
 TEST(BootResolution, SetResolutionChangesTheWindowOnlyOnTheWindowsPlayer) {
-    const std::vector<std::pair<RuntimePlatform, std::pair<int, int>>> cases = {
-        {RuntimePlatform::Android, {1280, 720}},
-        {RuntimePlatform::LinuxPlayer, {1280, 720}},
-        {RuntimePlatform::WindowsPlayer, {1280, 960}},
+    const std::vector<std::pair<AppPlatform, std::pair<int, int>>> cases = {
+        {AppPlatform::Android, {1280, 720}},
+        {AppPlatform::Linux, {1280, 720}},
+        {AppPlatform::Windows, {1280, 960}},
     };
     for (const auto& [platform, size] : cases) {
-        SCOPED_TRACE(engine::RuntimePlatformName(platform));
+        SCOPED_TRACE(engine::AppPlatformName(platform));
         testsupport::TempFolder folder;
         engine::Engine running(testsupport::EngineOptionsIn(folder));  // the default screen
         Boot boot;  // never added to an object: its creation step does not run

@@ -42,7 +42,7 @@ protected:
     engine::ScopedConsoleCapture capture;
 
 private:
-    engine::RuntimePlatform savedPlatform_;
+    engine::AppPlatform savedPlatform_;
 };
 
 }  // namespace configtest

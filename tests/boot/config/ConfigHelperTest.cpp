@@ -194,11 +194,11 @@ TEST_F(ConfigFixture, OneKeyReadAsSeveralTypesKeepsEachReading) {
 }
 
 TEST_F(ConfigFixture, PlatformKeys) {
-    using P = engine::RuntimePlatform;
+    using P = engine::AppPlatform;
     const std::vector<std::pair<P, std::string>> cases = {
-        {P::Android, "AndroidReview"}, {P::IPhone, "IOSReview"},   {P::WindowsPlayer, "PCReview"},
-        {P::WindowsEditor, "Review"},  {P::LinuxPlayer, "Review"}, {P::OSXPlayer, "Review"},
-        {P::WebGL, "Review"},          {P::OSXEditor, "Review"},   {P::LinuxEditor, "Review"},
+        {P::Android, "AndroidReview"}, {P::IOS, "IOSReview"},      {P::Windows, "PCReview"},
+        {P::WindowsEditor, "Review"},  {P::Linux, "Review"},       {P::MacOS, "Review"},
+        {P::WebGL, "Review"},          {P::MacOSEditor, "Review"}, {P::LinuxEditor, "Review"},
     };
     ConfigHelper::SetValue("AndroidReview", "1");
     ConfigHelper::SetValue("IOSReview", "true");
@@ -209,7 +209,7 @@ TEST_F(ConfigFixture, PlatformKeys) {
     for (const auto& [platform, key] : cases) {
         engine::Application::SetPlatform(platform);
         EXPECT_EQ(ConfigHelper::GetKeyByPlatform("Review"), key)
-            << engine::RuntimePlatformName(platform);
+            << engine::AppPlatformName(platform);
         EXPECT_EQ(ConfigHelper::GetValueByPlatform("Review"), expectedValue.at(key));
         EXPECT_EQ(ConfigHelper::GetBooleanByPlatform("Review", false),
                   key == "AndroidReview" || key == "IOSReview");
@@ -223,7 +223,7 @@ TEST_F(ConfigFixture, PlatformKeys) {
 }
 
 TEST_F(ConfigFixture, ReviewChecksBothPlatformsEverywhere) {
-    engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer);
+    engine::Application::SetPlatform(engine::AppPlatform::Linux);
     EXPECT_FALSE(ConfigHelper::IsReview());
     ConfigHelper::SetValue("AndroidReview", "1");
     EXPECT_TRUE(ConfigHelper::IsReview());

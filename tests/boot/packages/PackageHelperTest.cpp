@@ -18,7 +18,7 @@ namespace {
 using bootpackages::BootPackagesFixture;
 namespace fs = std::filesystem;
 using bootpackages::EventLog;
-using engine::RuntimePlatform;
+using engine::AppPlatform;
 
 std::string L(const char* text) {
     return LanguageExtention::ToLocalization(text);
@@ -28,20 +28,20 @@ const char* kTemplate = R"({"name": "Greeting", "transform": {"type": "LayoutRec
 
 TEST(RunModeAddress, IsTheHostBaseThePlatformFolderThePackageAndTheVersion) {
     struct Case {
-        RuntimePlatform platform;
+        AppPlatform platform;
         std::string host;
         std::optional<std::string> version;
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {RuntimePlatform::Android, "http://h/res/", "1.0.5", "http://h/res/Android/Main/1.0.5"},
-        {RuntimePlatform::Android, "http://h/res", "1.0.5", "http://h/res/Android/Main/1.0.5"},
-        {RuntimePlatform::IPhone, "http://h/", "2", "http://h/iOS/Main/2"},
-        {RuntimePlatform::WebGL, "http://h/", "2", "http://h/WebGL/Main/2"},
-        {RuntimePlatform::LinuxPlayer, "http://h/", "2", "http://h/PC/Main/2"},
-        {RuntimePlatform::WindowsPlayer, "http://h/", std::nullopt, "http://h/PC/Main/"},
+        {AppPlatform::Android, "http://h/res/", "1.0.5", "http://h/res/Android/Main/1.0.5"},
+        {AppPlatform::Android, "http://h/res", "1.0.5", "http://h/res/Android/Main/1.0.5"},
+        {AppPlatform::IOS, "http://h/", "2", "http://h/iOS/Main/2"},
+        {AppPlatform::WebGL, "http://h/", "2", "http://h/WebGL/Main/2"},
+        {AppPlatform::Linux, "http://h/", "2", "http://h/PC/Main/2"},
+        {AppPlatform::Windows, "http://h/", std::nullopt, "http://h/PC/Main/"},
         // Only one final slash is dropped.
-        {RuntimePlatform::Android, "http://h//", "1", "http://h//Android/Main/1"},
+        {AppPlatform::Android, "http://h//", "1", "http://h//Android/Main/1"},
     };
     uitest::UiTestEnv env;
     for (const Case& c : cases) {

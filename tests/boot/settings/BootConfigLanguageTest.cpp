@@ -33,7 +33,7 @@ protected:
     int StoredOnDisk() {
         EXPECT_TRUE(engine::StoredSettings::Save());
         engine::SettingsFile reread(folder / "data" / engine::kStoredSettingsFileName);
-        return reread.GetInt(language_choice::StoredKey, -999);
+        return reread.GetInt(boot_settings::detail::StoredKey, -999);
     }
 
     testsupport::TempFolder folder;
@@ -110,24 +110,24 @@ TEST_F(LanguageFixture, WithNothingStoredTheDeviceLanguageDecides) {
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.device));
         engine::Application::SetLanguage(c.device);
-        EXPECT_EQ(language_choice::FromSystem(), c.expected);
-        EXPECT_EQ(language_choice::Load(), c.expected);
+        EXPECT_EQ(boot_settings::detail::FromSystem(), c.expected);
+        EXPECT_EQ(boot_settings::detail::Load(), c.expected);
     }
 }
 
 TEST_F(LanguageFixture, AStoredChoiceWinsUnlessItIsNoInteger) {
     engine::Application::SetLanguage(engine::SystemLanguage::English);
-    language_choice::Save(LanguageType::LT_TraditionalChinese);
-    EXPECT_EQ(language_choice::Load(), LanguageType::LT_TraditionalChinese);
-    language_choice::Save(static_cast<LanguageType>(7));
-    EXPECT_EQ(static_cast<int>(language_choice::Load()), 7);
+    boot_settings::detail::Save(LanguageType::LT_TraditionalChinese);
+    EXPECT_EQ(boot_settings::detail::Load(), LanguageType::LT_TraditionalChinese);
+    boot_settings::detail::Save(static_cast<LanguageType>(7));
+    EXPECT_EQ(static_cast<int>(boot_settings::detail::Load()), 7);
     // The extremes of the integer range are real choices, not "nothing stored".
-    language_choice::Save(static_cast<LanguageType>(std::numeric_limits<int>::min()));
-    EXPECT_EQ(static_cast<int>(language_choice::Load()), std::numeric_limits<int>::min());
-    engine::StoredSettings::SetString(language_choice::StoredKey, "2");
-    EXPECT_EQ(language_choice::Load(), LanguageType::LT_English);
-    engine::StoredSettings::SetFloat(language_choice::StoredKey, 2.0f);
-    EXPECT_EQ(language_choice::Load(), LanguageType::LT_English);
+    boot_settings::detail::Save(static_cast<LanguageType>(std::numeric_limits<int>::min()));
+    EXPECT_EQ(static_cast<int>(boot_settings::detail::Load()), std::numeric_limits<int>::min());
+    engine::StoredSettings::SetString(boot_settings::detail::StoredKey, "2");
+    EXPECT_EQ(boot_settings::detail::Load(), LanguageType::LT_English);
+    engine::StoredSettings::SetFloat(boot_settings::detail::StoredKey, 2.0f);
+    EXPECT_EQ(boot_settings::detail::Load(), LanguageType::LT_English);
 }
 
 }  // namespace

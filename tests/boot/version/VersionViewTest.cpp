@@ -100,7 +100,7 @@ protected:
                 v.tx_message->Text(),
                 v.tx_progress->Text(),
                 v.progress->Value(),
-                v.progress->Owner().ActiveSelf(),
+                v.progress->Owner().IsSelfActive(),
                 v.tx_start->Text()};
     }
 
@@ -161,7 +161,7 @@ TEST_F(VersionViewTest, TheViewComesFromItsTemplateUnderTheMediumLayer) {
     EXPECT_EQ(v.btn_clear.Get(), v.m_viewObj->FindChild("btn_clear"));
     EXPECT_EQ(v.btn_start.Get(), v.m_viewObj->FindChild("btn_start"));
     // The start button is hidden at the show, and the bar until a download starts.
-    EXPECT_FALSE(v.btn_start->ActiveSelf());
+    EXPECT_FALSE(v.btn_start->IsSelfActive());
     EXPECT_EQ(Now(), Fresh());
     EXPECT_TRUE(v.isFilm);
     EXPECT_EQ(env.Console().Count(engine::LogKind::Warning), 0u);

@@ -153,7 +153,7 @@ TEST_F(VersionGateTest, ComparisonTable) {
 
 TEST_F(VersionGateTest, PlatformKeys) {
     struct Case {
-        engine::RuntimePlatform platform;
+        engine::AppPlatform platform;
         const char* versionValue;  // what ValidVersion / GetValidVersionStr read
         int validVersion;          // GetValidVersion
         const char* url;
@@ -172,11 +172,11 @@ TEST_F(VersionGateTest, PlatformKeys) {
     ConfigHelper::SetValue("WebGLMainVersion", "w7");
     ConfigHelper::SetValue("PCMainVersion", "p7");
     const std::vector<Case> cases = {
-        {engine::RuntimePlatform::IPhone, "1.0.1", 101, "ios-url", "i7"},
-        {engine::RuntimePlatform::Android, "1.0.2", 102, "apk-url", "a7"},
-        {engine::RuntimePlatform::WebGL, "1.0.3", 104, "web-url", "w7"},
-        {engine::RuntimePlatform::WindowsPlayer, "1.0.4", 104, "pc-url", "p7"},
-        {engine::RuntimePlatform::LinuxPlayer, "1.0.4", 104, "pc-url", "p7"},
+        {engine::AppPlatform::IOS, "1.0.1", 101, "ios-url", "i7"},
+        {engine::AppPlatform::Android, "1.0.2", 102, "apk-url", "a7"},
+        {engine::AppPlatform::WebGL, "1.0.3", 104, "web-url", "w7"},
+        {engine::AppPlatform::Windows, "1.0.4", 104, "pc-url", "p7"},
+        {engine::AppPlatform::Linux, "1.0.4", 104, "pc-url", "p7"},
     };
     const ServerVersion version;
     for (const Case& c : cases) {

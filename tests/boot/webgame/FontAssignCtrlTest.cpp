@@ -77,8 +77,8 @@ TEST_F(FontAssignCtrlTest, EnablingAppliesWhateverTheHelperHolds) {
         // Not loaded: the helper's empty font is what is applied, as it stands.
         EXPECT_EQ(label.GetFont(), initor.WebFont());
         EXPECT_EQ(static_cast<bool>(label.GetFont()), c.loaded);
-        engine::Object::DestroyImmediate(label.Owner());
-        engine::Object::DestroyImmediate(initor.Owner());
+        engine::Object::DestroyAtOnce(label.Owner());
+        engine::Object::DestroyAtOnce(initor.Owner());
     }
 }
 
@@ -108,7 +108,7 @@ TEST_F(FontAssignCtrlTest, ReEnablingAppliesAgain) {
 TEST_F(FontAssignCtrlTest, AfterDestroyTheEventReachesNothingOfIt) {
     LoadedInitor();
     Label& label = MakeLabel();
-    engine::Object::DestroyImmediate(*label.GetComponent<FontAssignCtrl>());
+    engine::Object::DestroyAtOnce(*label.GetComponent<FontAssignCtrl>());
     label.SetFont(ownFont);
     EventMgr::Dispatch(FontAssignCtrl::kWebFontLoaded);
     EXPECT_EQ(label.GetFont(), ownFont);

@@ -101,7 +101,7 @@ TEST_F(WebGameInitorTest, DestroyedBeforeTheFontLoadsIsLeftAlone) {
     ShipFont(R"({"file": "small.ttf"})");
     WebGameInitor& initor = Make();
     WebGameInitorTestAccess::SetLocalFont(initor);
-    engine::Object::DestroyImmediate(initor.Owner());
+    engine::Object::DestroyAtOnce(initor.Owner());
     Frame();
     Frame();
     EXPECT_TRUE(capture.Sink().Messages(engine::LogKind::Exception).empty());

@@ -126,14 +126,14 @@ protected:
 
     Speeds Read() const {
         Speeds s;
-        for (ClipAnimation* a : root->GetComponentsInChildren<ClipAnimation>(true))
+        for (ClipAnimation* a : root->FindComponentsInTree<ClipAnimation>(true))
             for (const auto& state : a->States()) s.animationStates.push_back(state.speed);
-        for (StateAnimator* a : root->GetComponentsInChildren<StateAnimator>(true))
+        for (StateAnimator* a : root->FindComponentsInTree<StateAnimator>(true))
             s.animators.push_back(a->speed);
         for (const char* name : {"measured", "off", "loop", "after"})
             s.particles.push_back(
                 root->FindChild(name)->GetComponent<ParticleEmitter>()->simulationSpeed);
-        for (TimelinePlayer* t : root->GetComponentsInChildren<TimelinePlayer>(true))
+        for (TimelinePlayer* t : root->FindComponentsInTree<TimelinePlayer>(true))
             for (std::size_t i = 0; i < t->RootPlayableCount(); ++i)
                 s.timeline.push_back(t->RootPlayable(i).speed);
         return s;
@@ -246,7 +246,7 @@ TEST_F(FxStateTest, AnimationsAreCollectedAtCreation) {
         "components": [{"type": "StateAnimator"}]}, {"name": "doomed", "components": [{"type": "StateAnimator"}]}]})");
     FxState& fx = root.AddComponent<FxState>();
     auto& late = SceneObject::Create("late", &root).AddComponent<StateAnimator>();
-    engine::Object::DestroyImmediate(root.FindChild("doomed"));
+    engine::Object::DestroyAtOnce(root.FindChild("doomed"));
     fx.SetSpeed(2);
     EXPECT_FLOAT_EQ(root.FindChild("early")->GetComponent<StateAnimator>()->speed, 2.0f);
     EXPECT_FLOAT_EQ(late.speed, 1.0f);

@@ -38,20 +38,20 @@ public:
 struct LoggingSite {
     [[gnu::noinline]] static void Emit(const std::string& message) {
         Debuger::Log(message);
-        debuger_detail::KeepFrame();
+        logger::detail::KeepFrame();
     }
     [[gnu::noinline]] static void EmitFatal(const std::string& message) {
         Debuger::LogFatal(message);
-        debuger_detail::KeepFrame();
+        logger::detail::KeepFrame();
     }
     [[gnu::noinline]] static std::string AskInfo() {
         std::string tail = Debuger::LogInfo();
-        debuger_detail::KeepFrame();
+        logger::detail::KeepFrame();
         return tail;
     }
     [[gnu::noinline]] static std::string CallerOfAskInfo() {
         std::string tail = AskInfo();
-        debuger_detail::KeepFrame();
+        logger::detail::KeepFrame();
         return tail;
     }
 };

@@ -38,7 +38,7 @@ TEST_F(LoomInstanceTest, FirstUseMakesOnePersistentObjectNamedLoom) {
     EXPECT_EQ(loom->Owner().GetScene(), &engine.PersistentScene());
     EXPECT_EQ(Loom::Current(), loom);
     Loom::Initialize();
-    EXPECT_EQ(engine::FindObjectsOfType<Loom>(), std::vector<Loom*>{loom});
+    EXPECT_EQ(engine::FindAllComponents<Loom>(), std::vector<Loom*>{loom});
 
     engine.LoadScene("Next");
     EXPECT_EQ(Loom::Current(), loom);
@@ -67,11 +67,11 @@ TEST_F(LoomInstanceTest, AComponentAddedLaterReplacesTheInstanceAndKeepsItsObjec
 TEST_F(LoomInstanceTest, ADestroyedInstanceIsForgottenAndTheNextUseMakesANewOne) {
     Loom* first = Loom::Current();
     Queue("lost with it", 0);
-    engine::Object::DestroyImmediate(&first->Owner());
+    engine::Object::DestroyAtOnce(&first->Owner());
     Loom* second = Loom::Current();
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->IsAlive());
-    EXPECT_EQ(engine::FindObjectsOfType<Loom>(), std::vector<Loom*>{second});
+    EXPECT_EQ(engine::FindAllComponents<Loom>(), std::vector<Loom*>{second});
     Queue("kept", 0);
     Frame();
     EXPECT_EQ(Take(), Lines{"kept"});

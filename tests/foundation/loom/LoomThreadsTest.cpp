@@ -102,7 +102,7 @@ TEST_F(LoomFromThreads, WithoutAnInstanceAnotherThreadsWorkIsDroppedWithAWarning
     const auto queueFromThread = [this] { std::thread([this] { Queue("lost", 0); }).join(); };
     queueFromThread();  // none made yet
     Loom* loom = Loom::Current();
-    engine::Object::DestroyImmediate(&loom->Owner());
+    engine::Object::DestroyAtOnce(&loom->Owner());
     queueFromThread();  // the one made is gone
     EXPECT_EQ(capture.Sink().Messages(engine::LogKind::Warning), (Lines{dropped, dropped}));
     ASSERT_NE(Loom::Current(), nullptr);

@@ -86,7 +86,7 @@ TEST_F(PhysicsControlTest, InstanceIsOnePersistentObjectNamedPhysicsControl) {
 }
 
 TEST_F(PhysicsControlTest, InstanceFindsOneAlreadyInTheScene) {
-    engine::Object::DestroyImmediate(control.Owner());
+    engine::Object::DestroyAtOnce(control.Owner());
     engine::SceneObject& other = engine::SceneObject::Create("Placed");
     auto& placed = other.AddComponent<PhysicsControl>();
     EXPECT_EQ(PhysicsControl::Instance(), &placed);
@@ -329,7 +329,7 @@ TEST_F(PhysicsControlTest, DestroyWithAPassInFlightFinishesIt) {
     }
     Target(0);
     engine.Tick(kStep);
-    engine::Object::DestroyImmediate(control.Owner());
+    engine::Object::DestroyAtOnce(control.Owner());
     PhysicsControl* again = PhysicsControl::Instance();
     EXPECT_NE(again, nullptr);
     engine.Tick(kStep);

@@ -140,7 +140,7 @@ TEST(RegexExtension, LongTextsKeepTheirAnswers) {
 }
 
 TEST(PatternCache, KeepsTheMostRecentlyUsedUpToItsCapacity) {
-    utility_detail::PatternCache<int> cache(3);
+    utility::detail::PatternCache<int> cache(3);
     for (int i = 0; i < 3; ++i)
         cache.Add(std::string("p").append(std::to_string(i)), std::make_unique<int>(i));
     ASSERT_NE(cache.Find("p0"), nullptr);  // p0 is now the most recent, p1 the oldest

@@ -130,7 +130,7 @@ TEST(EngineInput, APressLeftHeldInOneEngineIsNotHeldInTheNext) {
     Engine second(testsupport::EngineOptionsIn(folder));
     second.Tick(0.1);
     EXPECT_EQ(Input::TouchCount(), 0);
-    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::ButtonHeld(0));
     EXPECT_FALSE(Input::MousePresent());
     EXPECT_EQ(Input::MousePosition(), Vector3());
 }

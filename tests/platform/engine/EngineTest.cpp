@@ -41,28 +41,28 @@ TEST_F(EngineLoop, ClocksFollowTheManualDeltaAndTimeScale) {
         Time::SetTimeScale(s.scale);
         engine.Tick(s.delta);
         ++frame;
-        EXPECT_NEAR(Time::time(), s.time, 1e-9) << "frame " << frame;
-        EXPECT_NEAR(Time::unscaledTime(), s.unscaled, 1e-9) << "frame " << frame;
-        EXPECT_NEAR(Time::deltaTime(), s.dt, 1e-9) << "frame " << frame;
-        EXPECT_NEAR(Time::unscaledDeltaTime(), s.udt, 1e-9) << "frame " << frame;
-        EXPECT_EQ(Time::frameCount(), frame);
+        EXPECT_NEAR(Time::GameTime(), s.time, 1e-9) << "frame " << frame;
+        EXPECT_NEAR(Time::RealTime(), s.unscaled, 1e-9) << "frame " << frame;
+        EXPECT_NEAR(Time::FrameDelta(), s.dt, 1e-9) << "frame " << frame;
+        EXPECT_NEAR(Time::RealFrameDelta(), s.udt, 1e-9) << "frame " << frame;
+        EXPECT_EQ(Time::FrameNumber(), frame);
     }
-    EXPECT_EQ(Time::timeScale(), 2.0);
+    EXPECT_EQ(Time::TimeScale(), 2.0);
 }
 
 TEST_F(EngineLoop, DeltaTimeInsideFixedUpdateIsTheFixedStep) {
     struct Probe : Component {
         std::vector<double> seen;
-        void FixedUpdate() override { seen.push_back(Time::deltaTime()); }
+        void FixedUpdate() override { seen.push_back(Time::FrameDelta()); }
     };
-    Time::SetFixedDeltaTime(0.05);
-    Time::SetFixedDeltaTime(-1.0);  // ignored
+    Time::SetFixedStep(0.05);
+    Time::SetFixedStep(-1.0);  // ignored
     Probe& p = SceneObject::Create("p").AddComponent<Probe>();
     engine.Tick(0.0);
     engine.Tick(0.1);
     EXPECT_EQ(p.seen, (std::vector<double>{0.05, 0.05}));
-    EXPECT_NEAR(Time::fixedTime(), 0.1, 1e-9);
-    EXPECT_NEAR(Time::deltaTime(), 0.1, 1e-9);
+    EXPECT_NEAR(Time::FixedStepTime(), 0.1, 1e-9);
+    EXPECT_NEAR(Time::FrameDelta(), 0.1, 1e-9);
 }
 
 TEST(EngineClock, RealtimeReadsTheSuppliedClock) {
@@ -73,7 +73,7 @@ TEST(EngineClock, RealtimeReadsTheSuppliedClock) {
     options.realtimeClock = [&] { return now; };
     Engine e(options);
     now = 102.5;
-    EXPECT_DOUBLE_EQ(Time::realtimeSinceStartup(), 2.5);
+    EXPECT_DOUBLE_EQ(Time::SecondsSinceStart(), 2.5);
 }
 
 TEST(EngineClock, OnlyOneEngineRunsAtATime) {
@@ -134,7 +134,7 @@ TEST_F(EngineLoop, SceneLoadKeepsOnlyPersistentObjects) {
     keptChild.AddComponent<Recorder>(&log, "kept");
     SceneObject& gone = SceneObject::Create("gone");
     gone.AddComponent<Recorder>(&log, "gone", [](Recorder&, std::string_view what) {
-        if (what == "OnDestroy") SceneObject::Create("madeWhileUnloading");
+        if (what == "OnDestroyed") SceneObject::Create("madeWhileUnloading");
     });
     Ref<SceneObject> refKept(kept), refGone(gone);
     Engine::KeepAcrossLoads(keptChild);  // takes its root along
@@ -145,13 +145,13 @@ TEST_F(EngineLoop, SceneLoadKeepsOnlyPersistentObjects) {
     Scene& next = engine.LoadScene("Next");
     EXPECT_EQ(next.Name(), "Next");
     EXPECT_EQ(&engine.ActiveScene(), &next);
-    EXPECT_EQ(log, (Log{"gone:OnDisable", "gone:OnDestroy"}));
+    EXPECT_EQ(log, (Log{"gone:OnDisabled", "gone:OnDestroyed"}));
     EXPECT_FALSE(refGone);
     EXPECT_TRUE(refKept);
     ASSERT_EQ(next.RootCount(), 1u);
     EXPECT_EQ(next.RootObjects()[0]->Name(), "madeWhileUnloading");
     EXPECT_EQ(SceneObject::Create("fresh").GetScene(), &next);
-    EXPECT_NE(FindObjectOfType<Recorder>(), nullptr);  // the persistent scene is searched too
+    EXPECT_NE(FindFirstComponent<Recorder>(), nullptr);  // the persistent scene is searched too
 }
 
 TEST(EngineShutdown, DestroysEverythingWithCallbacks) {
@@ -169,8 +169,8 @@ TEST(EngineShutdown, DestroysEverythingWithCallbacks) {
         Engine::KeepAcrossLoads(kept);
     }
     EXPECT_FALSE(ref);
-    EXPECT_EQ(log, (Log{"a:Awake", "a:OnEnable", "k:Awake", "k:OnEnable", "a:OnDisable",
-                        "a:OnDestroy", "k:OnDisable", "k:OnDestroy"}));
+    EXPECT_EQ(log, (Log{"a:OnCreate", "a:OnEnabled", "k:OnCreate", "k:OnEnabled", "a:OnDisabled",
+                        "a:OnDestroyed", "k:OnDisabled", "k:OnDestroyed"}));
 }
 
 TEST_F(EngineLoop, RunHonoursQuitAndFramePumpStopsOnItsCondition) {
@@ -186,14 +186,14 @@ TEST_F(EngineLoop, RunHonoursQuitAndFramePumpStopsOnItsCondition) {
     EXPECT_EQ(q.updates, 3);
     EXPECT_TRUE(Application::IsQuitRequested());
 
-    const auto frames = Time::frameCount();
+    const auto frames = Time::FrameNumber();
     EXPECT_TRUE(PumpFramesUntil(
         engine, [&] { return q.updates >= 5; }, 10));
     EXPECT_EQ(q.updates, 5);
-    EXPECT_EQ(Time::frameCount(), frames + 2);
+    EXPECT_EQ(Time::FrameNumber(), frames + 2);
     EXPECT_FALSE(PumpFramesUntil(
         engine, [] { return false; }, 4));
-    EXPECT_EQ(Time::frameCount(), frames + 6);
+    EXPECT_EQ(Time::FrameNumber(), frames + 6);
 }
 
 tasks::Task<int> WaitFrames(int n) {
@@ -216,10 +216,10 @@ TEST_F(EngineLoop, ApplicationFactsComeFromOptionsAndAreSettable) {
     EXPECT_EQ(Application::PackagedFilesPath(), folder.Path() / "app" / "packaged");
     EXPECT_EQ(Application::ResourcesPath(), folder.Path() / "app" / "resources");
     EXPECT_FALSE(Application::IsEditor());
-    EXPECT_EQ(Application::Platform(), RuntimePlatform::LinuxPlayer);
-    Application::SetPlatform(RuntimePlatform::Android);
+    EXPECT_EQ(Application::Platform(), AppPlatform::Linux);
+    Application::SetPlatform(AppPlatform::Android);
     EXPECT_TRUE(Application::IsMobilePlatform());
-    EXPECT_EQ(RuntimePlatformName(Application::Platform()), "Android");
+    EXPECT_EQ(AppPlatformName(Application::Platform()), "Android");
     Application::SetLanguage(SystemLanguage::ChineseSimplified);
     EXPECT_EQ(Application::Language(), SystemLanguage::ChineseSimplified);
 

@@ -43,8 +43,8 @@ public:
     bool recordFixed = false;
 
 protected:
-    void Awake() override { Note("Awake"); }
-    void OnEnable() override { Note("OnEnable"); }
+    void OnCreate() override { Note("OnCreate"); }
+    void OnEnabled() override { Note("OnEnabled"); }
     void Start() override { Note("Start"); }
     void FixedUpdate() override {
         if (recordFixed) Note("FixedUpdate");
@@ -58,8 +58,8 @@ protected:
     void OnGui() override {
         if (recordFrames) Note("OnGui");
     }
-    void OnDisable() override { Note("OnDisable"); }
-    void OnDestroy() override { Note("OnDestroy"); }
+    void OnDisabled() override { Note("OnDisabled"); }
+    void OnDestroyed() override { Note("OnDestroyed"); }
 
 private:
     void Note(std::string_view what) {

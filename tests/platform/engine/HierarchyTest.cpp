@@ -104,30 +104,30 @@ TEST_F(Hierarchy, ComponentQueriesFollowTypesAndActivity) {
     EXPECT_EQ(root.GetComponent<Transform>(), &root.GetTransform());
     EXPECT_EQ(root.GetComponents<Component>().size(), 3u);  // transform, box, marker
 
-    EXPECT_EQ(child.GetComponentInChildren<Box>(), &grandBox);
-    EXPECT_EQ(grand.GetComponentInParent<Ball>(), &childBall);
-    EXPECT_EQ(grand.GetComponentInParent<Shape>(), &grandBox);  // itself first
-    EXPECT_EQ(root.GetComponentsInChildren<Shape>(),
+    EXPECT_EQ(child.FindComponentInTree<Box>(), &grandBox);
+    EXPECT_EQ(grand.FindComponentUpward<Ball>(), &childBall);
+    EXPECT_EQ(grand.FindComponentUpward<Shape>(), &grandBox);  // itself first
+    EXPECT_EQ(root.FindComponentsInTree<Shape>(),
               (std::vector<Shape*>{&rootBox, &childBall, &grandBox}));
 
     child.SetActive(false);
-    EXPECT_EQ(root.GetComponentsInChildren<Shape>(), (std::vector<Shape*>{&rootBox}));
-    EXPECT_EQ(root.GetComponentsInChildren<Shape>(true).size(), 3u);
-    EXPECT_EQ(root.GetComponentInChildren<Ball>(), nullptr);
-    EXPECT_EQ(root.GetComponentInChildren<Ball>(true), &childBall);
+    EXPECT_EQ(root.FindComponentsInTree<Shape>(), (std::vector<Shape*>{&rootBox}));
+    EXPECT_EQ(root.FindComponentsInTree<Shape>(true).size(), 3u);
+    EXPECT_EQ(root.FindComponentInTree<Ball>(), nullptr);
+    EXPECT_EQ(root.FindComponentInTree<Ball>(true), &childBall);
     // Inactive ancestors are passed over, active ones above them still count.
-    EXPECT_EQ(grand.GetComponentInParent<Ball>(), nullptr);
-    EXPECT_EQ(grand.GetComponentInParent<Ball>(true), &childBall);
-    EXPECT_EQ(grand.GetComponentInParent<Marker>(), &marker);
+    EXPECT_EQ(grand.FindComponentUpward<Ball>(), nullptr);
+    EXPECT_EQ(grand.FindComponentUpward<Ball>(true), &childBall);
+    EXPECT_EQ(grand.FindComponentUpward<Marker>(), &marker);
 
-    EXPECT_EQ(FindObjectsOfType<Box>(), (std::vector<Box*>{&rootBox}));
-    EXPECT_EQ(FindObjectsOfType<Box>(true), (std::vector<Box*>{&rootBox, &grandBox}));
-    EXPECT_EQ(FindObjectOfType<Ball>(), nullptr);
-    EXPECT_EQ(FindObjectsOfType<SceneObject>(), (std::vector<SceneObject*>{&root}));
+    EXPECT_EQ(FindAllComponents<Box>(), (std::vector<Box*>{&rootBox}));
+    EXPECT_EQ(FindAllComponents<Box>(true), (std::vector<Box*>{&rootBox, &grandBox}));
+    EXPECT_EQ(FindFirstComponent<Ball>(), nullptr);
+    EXPECT_EQ(FindAllComponents<SceneObject>(), (std::vector<SceneObject*>{&root}));
 
-    Object::DestroyImmediate(rootBox);
+    Object::DestroyAtOnce(rootBox);
     EXPECT_EQ(root.GetComponent<Shape>(), nullptr);
-    EXPECT_EQ(FindObjectOfType<Box>(), nullptr);
+    EXPECT_EQ(FindFirstComponent<Box>(), nullptr);
 }
 
 TEST_F(Hierarchy, WorldPlacementComposesTranslationRotationAndScale) {
@@ -145,7 +145,7 @@ TEST_F(Hierarchy, WorldPlacementComposesTranslationRotationAndScale) {
     EXPECT_TRUE(Vector3::Approximately(c.Position(), {1, 2, 1}, 1e-5f)) << c.Position();
     EXPECT_TRUE(Quaternion::Approximately(c.Rotation(), Quaternion::Euler(0, 90, 90)));
     EXPECT_TRUE(Vector3::Approximately(c.EulerAngles(), {0, 90, 90}, 1e-3f)) << c.EulerAngles();
-    EXPECT_TRUE(Vector3::Approximately(c.LossyScale(), {2, 6, 2}));
+    EXPECT_TRUE(Vector3::Approximately(c.WorldScale(), {2, 6, 2}));
     EXPECT_TRUE(Vector3::Approximately(c.Right(), Vector3::Up(), 1e-5f)) << c.Right();
 
     // World setters solve for the local values.
@@ -177,12 +177,12 @@ TEST_F(Hierarchy, ReparentKeepsWorldPlacementOnlyWhenAsked) {
         EXPECT_TRUE(Vector3::Approximately(t.Position(), k.worldPos, 1e-4f)) << t.Position();
         EXPECT_TRUE(Vector3::Approximately(t.LocalPosition(), k.localPos, 1e-4f))
             << t.LocalPosition();
-        EXPECT_TRUE(Vector3::Approximately(t.LossyScale(),
+        EXPECT_TRUE(Vector3::Approximately(t.WorldScale(),
                                            k.worldStays ? Vector3{4, 4, 4} : Vector3{8, 8, 8}));
         if (k.worldStays) {
             EXPECT_TRUE(Quaternion::Approximately(t.Rotation(), Quaternion::Identity()));
         }
-        Object::DestroyImmediate(target);  // takes its new child along
+        Object::DestroyAtOnce(target);  // takes its new child along
     }
 }
 
@@ -190,7 +190,7 @@ TEST_F(Hierarchy, TransformCannotBeDestroyedAlone) {
     SceneObject& obj = SceneObject::Create("obj");
     Ref<Transform> t(obj.GetTransform());
     Object::Destroy(obj.GetTransform());
-    Object::DestroyImmediate(obj.GetTransform());
+    Object::DestroyAtOnce(obj.GetTransform());
     engine.Tick(1.0 / 60);
     EXPECT_TRUE(t);
     EXPECT_EQ(Errors(), (std::vector<std::string>(
@@ -267,7 +267,7 @@ TEST_F(EngineTest, AComponentCanHoldAHandleToItsOwnKind) {
     auto& b = SceneObject::Create("b").AddComponent<Linked>();
     a.next = Ref<Linked>(b);
     EXPECT_EQ(a.next.Get(), &b);
-    Object::DestroyImmediate(b.Owner());
+    Object::DestroyAtOnce(b.Owner());
     EXPECT_EQ(a.next.Get(), nullptr);
 }
 

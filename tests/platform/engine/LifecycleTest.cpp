@@ -22,8 +22,8 @@ class Lifecycle : public EngineTest {};
 TEST_F(Lifecycle, FullOrderFromAddToDestroy) {
     SceneObject& obj = SceneObject::Create("obj");
     Recorder& r = obj.AddComponent<Recorder>(&log, "a");
-    EXPECT_EQ(log, (Lines{"a:Awake", "a:OnEnable"}));  // at once: the object is active
-    EXPECT_TRUE(r.IsActiveAndEnabled());
+    EXPECT_EQ(log, (Lines{"a:OnCreate", "a:OnEnabled"}));  // at once: the object is active
+    EXPECT_TRUE(r.IsEnabledInTree());
 
     log.clear();
     engine.Tick(1.0 / 60);
@@ -39,7 +39,7 @@ TEST_F(Lifecycle, FullOrderFromAddToDestroy) {
     EXPECT_TRUE(log.empty());  // deferred to the end of the frame
     EXPECT_TRUE(ref);
     engine.Tick(1.0 / 60);
-    EXPECT_EQ(log, (Lines{"a:Update", "a:LateUpdate", "a:OnGui", "a:OnDisable", "a:OnDestroy"}));
+    EXPECT_EQ(log, (Lines{"a:Update", "a:LateUpdate", "a:OnGui", "a:OnDisabled", "a:OnDestroyed"}));
     EXPECT_FALSE(ref);
 }
 
@@ -51,7 +51,7 @@ TEST_F(Lifecycle, ComponentOnInactiveObjectWaitsUntilFirstActive) {
     EXPECT_TRUE(log.empty());
 
     obj.SetActive(true);
-    EXPECT_EQ(log, (Lines{"a:Awake", "a:OnEnable"}));
+    EXPECT_EQ(log, (Lines{"a:OnCreate", "a:OnEnabled"}));
     log.clear();
     engine.Tick(1.0 / 60);
     EXPECT_EQ(log, (Lines{"a:Start", "a:Update", "a:LateUpdate", "a:OnGui"}));
@@ -59,7 +59,7 @@ TEST_F(Lifecycle, ComponentOnInactiveObjectWaitsUntilFirstActive) {
     log.clear();
     obj.SetActive(false);
     obj.SetActive(true);
-    EXPECT_EQ(log, (Lines{"a:OnDisable", "a:OnEnable"}));  // Awake never again
+    EXPECT_EQ(log, (Lines{"a:OnDisabled", "a:OnEnabled"}));  // OnCreate never again
 }
 
 TEST_F(Lifecycle, DisabledComponentAwakesButDoesNotEnableOrUpdate) {
@@ -69,11 +69,11 @@ TEST_F(Lifecycle, DisabledComponentAwakesButDoesNotEnableOrUpdate) {
     r.SetEnabled(false);
     obj.SetActive(true);
     engine.Tick(1.0 / 60);
-    EXPECT_EQ(log, (Lines{"a:Awake"}));
+    EXPECT_EQ(log, (Lines{"a:OnCreate"}));
     log.clear();
     r.SetEnabled(true);
     engine.Tick(1.0 / 60);
-    EXPECT_EQ(log, (Lines{"a:OnEnable", "a:Start", "a:Update", "a:LateUpdate", "a:OnGui"}));
+    EXPECT_EQ(log, (Lines{"a:OnEnabled", "a:Start", "a:Update", "a:LateUpdate", "a:OnGui"}));
 }
 
 TEST_F(Lifecycle, ComponentAddedInsideUpdateStartsNextFrame) {
@@ -87,8 +87,8 @@ TEST_F(Lifecycle, ComponentAddedInsideUpdateStartsNextFrame) {
     });
     a.recordFrames = true;
     engine.Tick(1.0 / 60);  // a starts
-    EXPECT_EQ(log, (Lines{"a:Awake", "a:OnEnable", "a:Start", "a:Update", "b:Awake", "b:OnEnable",
-                          "a:LateUpdate", "a:OnGui"}));
+    EXPECT_EQ(log, (Lines{"a:OnCreate", "a:OnEnabled", "a:Start", "a:Update", "b:OnCreate",
+                          "b:OnEnabled", "a:LateUpdate", "a:OnGui"}));
     log.clear();
     engine.Tick(1.0 / 60);
     EXPECT_EQ(log, (Lines{"b:Start", "a:Update", "b:Update", "a:LateUpdate", "b:LateUpdate",
@@ -104,7 +104,7 @@ TEST_F(Lifecycle, ObjectsCreatedAndDestroyedInsideCallbacks) {
     int updates = 0;
     oa.AddComponent<Recorder>(&log, "a", [&](Recorder&, std::string_view what) {
         if (what != "Update" || ++updates != 2) return;
-        Object::DestroyImmediate(refB.Get());
+        Object::DestroyAtOnce(refB.Get());
         Object::Destroy(refC.Get());
         SceneObject::Create("d").AddComponent<Recorder>(&log, "d");
     });
@@ -113,10 +113,10 @@ TEST_F(Lifecycle, ObjectsCreatedAndDestroyedInsideCallbacks) {
     engine.Tick(1.0 / 60);
     log.clear();
     engine.Tick(1.0 / 60);
-    EXPECT_EQ(log, (Lines{"a:Update", "b:OnDisable", "b:OnDestroy", "d:Awake", "d:OnEnable",
+    EXPECT_EQ(log, (Lines{"a:Update", "b:OnDisabled", "b:OnDestroyed", "d:OnCreate", "d:OnEnabled",
                           "c:Update",  // queued: still updated this frame
-                          "a:LateUpdate", "c:LateUpdate", "a:OnGui", "c:OnGui", "c:OnDisable",
-                          "c:OnDestroy"}));
+                          "a:LateUpdate", "c:LateUpdate", "a:OnGui", "c:OnGui", "c:OnDisabled",
+                          "c:OnDestroyed"}));
     EXPECT_FALSE(refB);
     EXPECT_FALSE(refC);
     EXPECT_NE(SceneObject::Find("d"), nullptr);
@@ -133,9 +133,9 @@ TEST_F(Lifecycle, ChildrenAndComponentsDieWithTheirParentDisableFirst) {
     Ref<Transform> refGrandTransform(grandchild.GetTransform());
     log.clear();
 
-    Object::DestroyImmediate(root);
-    EXPECT_EQ(log, (Lines{"root:OnDisable", "child:OnDisable", "grand:OnDisable", "root:OnDestroy",
-                          "child:OnDestroy", "grand:OnDestroy"}));
+    Object::DestroyAtOnce(root);
+    EXPECT_EQ(log, (Lines{"root:OnDisabled", "child:OnDisabled", "grand:OnDisabled",
+                          "root:OnDestroyed", "child:OnDestroyed", "grand:OnDestroyed"}));
     EXPECT_FALSE(refChild);
     EXPECT_FALSE(refGrandTransform);
     EXPECT_EQ(engine.ActiveScene().RootCount(), 0u);
@@ -149,8 +149,8 @@ TEST_F(Lifecycle, DestroyRunsOnlyTheCallbacksThatFit) {
         Lines expected;
     };
     const Case cases[] = {
-        {"active and enabled", true, true, {"a:OnDisable", "a:OnDestroy"}},
-        {"disabled: already had OnDisable", true, false, {"a:OnDestroy"}},
+        {"active and enabled", true, true, {"a:OnDisabled", "a:OnDestroyed"}},
+        {"disabled: already had OnDisabled", true, false, {"a:OnDestroyed"}},
         {"never active: never awoke", false, true, {}},
     };
     for (const auto& c : cases) {
@@ -160,26 +160,26 @@ TEST_F(Lifecycle, DestroyRunsOnlyTheCallbacksThatFit) {
         Recorder& r = obj.AddComponent<Recorder>(&log, "a");
         r.SetEnabled(c.componentEnabled);
         log.clear();
-        Object::DestroyImmediate(r);  // the component alone
+        Object::DestroyAtOnce(r);  // the component alone
         EXPECT_EQ(log, c.expected) << c.name;
         EXPECT_EQ(obj.Components().size(), 1u) << c.name;  // the transform stays
-        Object::DestroyImmediate(obj);
+        Object::DestroyAtOnce(obj);
     }
 }
 
 TEST_F(Lifecycle, SelfDestroyFromEveryCallbackIsSafe) {
-    for (const char* when : {"Awake", "OnEnable", "Start", "Update", "LateUpdate", "OnGui"}) {
+    for (const char* when : {"OnCreate", "OnEnabled", "Start", "Update", "LateUpdate", "OnGui"}) {
         Log log;
         SceneObject& obj = SceneObject::Create("obj");
         Ref<SceneObject> ref(obj);
         obj.AddComponent<Recorder>(&log, "a", [&](Recorder& self, std::string_view what) {
-            if (what == when) Object::DestroyImmediate(self.Owner());
+            if (what == when) Object::DestroyAtOnce(self.Owner());
         });
         engine.Tick(1.0 / 60);
         engine.Tick(1.0 / 60);
         EXPECT_FALSE(ref) << when;
-        EXPECT_EQ(log.back(), "a:OnDestroy") << when;
-        EXPECT_EQ(std::count(log.begin(), log.end(), "a:OnDestroy"), 1) << when;
+        EXPECT_EQ(log.back(), "a:OnDestroyed") << when;
+        EXPECT_EQ(std::count(log.begin(), log.end(), "a:OnDestroyed"), 1) << when;
     }
 }
 
@@ -188,11 +188,11 @@ TEST_F(Lifecycle, DeactivatingFromOnEnableAndReenablingFromOnDisableSettle) {
     obj.SetActive(false);
     int enables = 0;
     obj.AddComponent<Recorder>(&log, "a", [&](Recorder& self, std::string_view what) {
-        if (what == "OnEnable" && ++enables == 1) self.Owner().SetActive(false);
+        if (what == "OnEnabled" && ++enables == 1) self.Owner().SetActive(false);
     });
     obj.SetActive(true);
-    EXPECT_EQ(log, (Lines{"a:Awake", "a:OnEnable", "a:OnDisable"}));
-    EXPECT_FALSE(obj.ActiveSelf());
+    EXPECT_EQ(log, (Lines{"a:OnCreate", "a:OnEnabled", "a:OnDisabled"}));
+    EXPECT_FALSE(obj.IsSelfActive());
 }
 
 TEST_F(Lifecycle, FailingCallbackIsLoggedAndTheFrameGoesOn) {
@@ -216,12 +216,12 @@ TEST_F(Lifecycle, ActiveInHierarchyPropagatesWithEnableAndDisable) {
         bool rootHier, childHier, grandHier;
     };
     const Step steps[] = {
-        {"child", false, {"child:OnDisable", "grand:OnDisable"}, true, false, false},
+        {"child", false, {"child:OnDisabled", "grand:OnDisabled"}, true, false, false},
         {"grand", false, {}, true, false, false},  // already inactive in the hierarchy
-        {"child", true, {"child:OnEnable"}, true, true, false},
-        {"root", false, {"root:OnDisable", "child:OnDisable"}, false, false, false},
+        {"child", true, {"child:OnEnabled"}, true, true, false},
+        {"root", false, {"root:OnDisabled", "child:OnDisabled"}, false, false, false},
         {"grand", true, {}, false, false, false},
-        {"root", true, {"root:OnEnable", "child:OnEnable", "grand:OnEnable"}, true, true, true},
+        {"root", true, {"root:OnEnabled", "child:OnEnabled", "grand:OnEnabled"}, true, true, true},
     };
     SceneObject& root = SceneObject::Create("root");
     SceneObject& child = SceneObject::Create("child", &root);
@@ -235,9 +235,9 @@ TEST_F(Lifecycle, ActiveInHierarchyPropagatesWithEnableAndDisable) {
         log.clear();
         byName[s.object]->SetActive(s.active);
         EXPECT_EQ(log, s.expected) << s.object << " -> " << s.active;
-        EXPECT_EQ(root.ActiveInHierarchy(), s.rootHier);
-        EXPECT_EQ(child.ActiveInHierarchy(), s.childHier);
-        EXPECT_EQ(grand.ActiveInHierarchy(), s.grandHier);
+        EXPECT_EQ(root.IsActiveInTree(), s.rootHier);
+        EXPECT_EQ(child.IsActiveInTree(), s.childHier);
+        EXPECT_EQ(grand.IsActiveInTree(), s.grandHier);
     }
 }
 
@@ -248,9 +248,9 @@ TEST_F(Lifecycle, ReparentingUnderInactiveParentDisables) {
     obj.AddComponent<Recorder>(&log, "a");
     log.clear();
     obj.SetParent(&hidden);
-    EXPECT_EQ(log, (Lines{"a:OnDisable"}));
+    EXPECT_EQ(log, (Lines{"a:OnDisabled"}));
     obj.SetParent(nullptr);
-    EXPECT_EQ(log, (Lines{"a:OnDisable", "a:OnEnable"}));
+    EXPECT_EQ(log, (Lines{"a:OnDisabled", "a:OnEnabled"}));
 }
 
 TEST_F(Lifecycle, FixedUpdateFollowsTheScaledClock) {

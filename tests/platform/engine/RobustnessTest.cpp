@@ -46,15 +46,16 @@ TEST_F(Robustness, StructuralChangesFromInsideDestroyCallbacksSettle) {
         bool destroyChildFirst;  // else the root is destroyed
     };
     const Case cases[] = {
-        {"child's OnDestroy destroys its parent", "c", "OnDestroy", Act::DestroyParent, true},
-        {"child's OnDisable destroys its parent", "c", "OnDisable", Act::DestroyParent, true},
-        {"grandchild's OnDestroy destroys the root", "g", "OnDestroy", Act::DestroyRoot, true},
-        {"child's OnDestroy queues its parent", "c", "OnDestroy", Act::DestroyParentDeferred, true},
-        {"child's OnDestroy destroys the dying parent", "c", "OnDestroy", Act::DestroyParent,
+        {"child's OnDestroyed destroys its parent", "c", "OnDestroyed", Act::DestroyParent, true},
+        {"child's OnDisabled destroys its parent", "c", "OnDisabled", Act::DestroyParent, true},
+        {"grandchild's OnDestroyed destroys the root", "g", "OnDestroyed", Act::DestroyRoot, true},
+        {"child's OnDestroyed queues its parent", "c", "OnDestroyed", Act::DestroyParentDeferred,
+         true},
+        {"child's OnDestroyed destroys the dying parent", "c", "OnDestroyed", Act::DestroyParent,
          false},
-        {"child's OnDestroy loads a scene", "c", "OnDestroy", Act::LoadScene, true},
-        {"root's OnDestroy loads a scene", "p", "OnDestroy", Act::LoadScene, false},
-        {"root's OnDisable loads a scene", "p", "OnDisable", Act::LoadScene, false},
+        {"child's OnDestroyed loads a scene", "c", "OnDestroyed", Act::LoadScene, true},
+        {"root's OnDestroyed loads a scene", "p", "OnDestroyed", Act::LoadScene, false},
+        {"root's OnDisabled loads a scene", "p", "OnDisabled", Act::LoadScene, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,13 +70,13 @@ TEST_F(Robustness, StructuralChangesFromInsideDestroyCallbacksSettle) {
             done = true;
             switch (c.act) {
                 case Act::DestroyParent:
-                    Object::DestroyImmediate(refP.Get());
+                    Object::DestroyAtOnce(refP.Get());
                     break;
                 case Act::DestroyParentDeferred:
                     Object::Destroy(refP.Get());
                     break;
                 case Act::DestroyRoot:
-                    Object::DestroyImmediate(refP.Get());
+                    Object::DestroyAtOnce(refP.Get());
                     break;
                 case Act::LoadScene:
                     engine.LoadScene("next");
@@ -86,29 +87,29 @@ TEST_F(Robustness, StructuralChangesFromInsideDestroyCallbacksSettle) {
             obj->AddComponent<Recorder>(&log, label,
                                         label == std::string(c.who) ? hook : Recorder::Hook{});
         engine.Tick(1.0 / 60);
-        Object::DestroyImmediate(c.destroyChildFirst ? refC.Get() : refP.Get());
+        Object::DestroyAtOnce(c.destroyChildFirst ? refC.Get() : refP.Get());
         engine.Tick(1.0 / 60);
         EXPECT_TRUE(done);
         EXPECT_FALSE(refC);
         EXPECT_FALSE(refG);
         for (const char* label : {"c", "g"}) {
-            EXPECT_EQ(CountOf(log, std::string(label) + ":OnDisable"), 1) << label;
-            EXPECT_EQ(CountOf(log, std::string(label) + ":OnDestroy"), 1) << label;
+            EXPECT_EQ(CountOf(log, std::string(label) + ":OnDisabled"), 1) << label;
+            EXPECT_EQ(CountOf(log, std::string(label) + ":OnDestroyed"), 1) << label;
         }
         if (!refP) {
-            EXPECT_EQ(CountOf(log, "p:OnDisable"), 1);
-            EXPECT_EQ(CountOf(log, "p:OnDestroy"), 1);
+            EXPECT_EQ(CountOf(log, "p:OnDisabled"), 1);
+            EXPECT_EQ(CountOf(log, "p:OnDestroyed"), 1);
         }
         // Disable always came before destroy, for each of them.
         for (const char* label : {"p", "c", "g"}) {
-            auto dis = std::find(log.begin(), log.end(), std::string(label) + ":OnDisable");
-            auto des = std::find(log.begin(), log.end(), std::string(label) + ":OnDestroy");
+            auto dis = std::find(log.begin(), log.end(), std::string(label) + ":OnDisabled");
+            auto des = std::find(log.begin(), log.end(), std::string(label) + ":OnDestroyed");
             if (des != log.end()) {
                 EXPECT_LT(dis, des) << label;
             }
         }
         EXPECT_TRUE(Errors().empty());
-        if (SceneObject* left = refP.Get()) Object::DestroyImmediate(left);
+        if (SceneObject* left = refP.Get()) Object::DestroyAtOnce(left);
     }
 }
 
@@ -128,15 +129,15 @@ TEST_F(Robustness, ObjectsMadeUnderADyingParentNeverStartALifecycleTheyCannotFin
         Ref<SceneObject> refP(p);
         Ref<SceneObject> made;
         p.AddComponent<Recorder>(&log, "p", [&](Recorder& self, std::string_view what) {
-            if (what != "OnDestroy") return;
+            if (what != "OnDestroyed") return;
             SceneObject& target =
                 c.addToDyingObject ? self.Owner() : SceneObject::Create("late", &self.Owner());
             made = Ref<SceneObject>(target);
             target.AddComponent<Recorder>(&log, "late");
         });
         log.clear();
-        Object::DestroyImmediate(p);
-        EXPECT_EQ(log, (Lines{"p:OnDisable", "p:OnDestroy"}));
+        Object::DestroyAtOnce(p);
+        EXPECT_EQ(log, (Lines{"p:OnDisabled", "p:OnDestroyed"}));
         EXPECT_FALSE(refP);
         EXPECT_FALSE(made);
     }
@@ -147,13 +148,13 @@ TEST_F(Robustness, ObjectsKeptAcrossLoadsByALoadsOwnCallbacksSurviveIt) {
     SceneObject& keep = SceneObject::Create("keep");
     Ref<SceneObject> refKeep(keep);
     a.AddComponent<Recorder>(&log, "a", [&](Recorder&, std::string_view what) {
-        if (what == "OnDisable" && refKeep) Engine::KeepAcrossLoads(*refKeep);
+        if (what == "OnDisabled" && refKeep) Engine::KeepAcrossLoads(*refKeep);
     });
     keep.AddComponent<Recorder>(&log, "keep");
     log.clear();
     engine.LoadScene("next");
     EXPECT_TRUE(refKeep);
-    EXPECT_EQ(CountOf(log, "keep:OnDisable"), 0);
+    EXPECT_EQ(CountOf(log, "keep:OnDisabled"), 0);
     EXPECT_EQ(refKeep->GetScene(), &engine.PersistentScene());
 }
 
@@ -170,7 +171,7 @@ TEST_F(Robustness, SceneLoadFromInsideUpdateEndsTheFrameSafely) {
     // Nothing of the old scene ran after the load: "last" had its Start but no Update.
     EXPECT_EQ(CountOf(log, "last:Update"), 0);
     for (const char* name : {"first", "loader", "last"})
-        EXPECT_EQ(CountOf(log, std::string(name) + ":OnDestroy"), 1) << name;
+        EXPECT_EQ(CountOf(log, std::string(name) + ":OnDestroyed"), 1) << name;
     engine.Tick(1.0 / 60);
     EXPECT_TRUE(Errors().empty());
 }

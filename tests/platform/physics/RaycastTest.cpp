@@ -156,7 +156,7 @@ TEST_F(RaycastScene, OnlyEnabledCollidersOnActiveObjectsTakePart) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}).HasHit());
     s.Owner().SetActive(true);
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}).HasHit());
-    Object::DestroyImmediate(s.Owner());
+    Object::DestroyAtOnce(s.Owner());
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}).HasHit());
 }
 
@@ -174,8 +174,7 @@ TEST_F(RaycastScene, BatchFillsEachCommandsSlots) {
     results[5].colliderInstanceId = 99;
 
     JobHandle h = RaycastCommand::ScheduleBatch(commands.Span(), results.Span(), 1);
-    Object::DestroyImmediate(
-        SceneObject::Find("far"));  // after scheduling: the batch still sees it
+    Object::DestroyAtOnce(SceneObject::Find("far"));  // after scheduling: the batch still sees it
     h.Complete();
 
     ASSERT_TRUE(results[0].HasHit());

@@ -53,7 +53,7 @@ TEST_F(InstantiateTest, DeepCopyRemapsInternalReferencesAndKeepsOuterOnes) {
     ASSERT_NE(child, nullptr);
     ASSERT_NE(leaf, nullptr);
     EXPECT_NE(child, t.child);
-    EXPECT_FALSE(leaf->ActiveSelf());
+    EXPECT_FALSE(leaf->IsSelfActive());
 
     auto probes = copy->GetComponents<Probe>();
     ASSERT_EQ(probes.size(), 2u);
@@ -80,9 +80,10 @@ TEST_F(InstantiateTest, DeepCopyRemapsInternalReferencesAndKeepsOuterOnes) {
 
     // Callbacks ran once the copy was complete; the inactive leaf and the disabled probe stay
     // quiet.
-    EXPECT_EQ(CallbackLog(), (std::vector<std::string>{
-                                 "Awake Root target=Child peer=Leaf label=root", "OnEnable Root",
-                                 "Awake Root target=none peer=Root label=off"}));
+    EXPECT_EQ(CallbackLog(),
+              (std::vector<std::string>{"OnCreate Root target=Child peer=Leaf label=root",
+                                        "OnEnabled Root",
+                                        "OnCreate Root target=none peer=Root label=off"}));
 }
 
 TEST_F(InstantiateTest, CopyOfASubtreeRefersOutwardToTheOriginal) {
@@ -150,7 +151,7 @@ TEST_F(InstantiateTest, SnapshotOfATreeInstantiatesLikeTheTree) {
     LiveTree t = MakeTree();
     auto snapshot = SnapshotTree(*t.root);
     ASSERT_TRUE(snapshot);
-    Object::DestroyImmediate(t.root);
+    Object::DestroyAtOnce(t.root);
     // The snapshot holds data, not the original objects: it still builds, outer references
     // included.
     SceneObject* copy = Instantiate(*snapshot);

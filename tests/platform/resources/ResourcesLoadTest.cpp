@@ -86,7 +86,7 @@ TEST_F(LoadTest, CachesByPathAndType) {
 
     // A destroyed asset is loaded afresh rather than handed out dead.
     auto live = Resources::Load<Texture>("Ui/atlas");
-    Object::DestroyImmediate(live.Get());
+    Object::DestroyAtOnce(live.Get());
     EXPECT_FALSE(live);
     EXPECT_TRUE(Resources::Load<Texture>("Ui/atlas"));
 }

@@ -28,7 +28,8 @@ inline std::vector<std::string>& CallbackLog() {
 
 enum class Mode : int { Off = 0, Slow = 1, Fast = 2 };
 
-// A component with one field of each common kind; its Awake records what its references point at.
+// A component with one field of each common kind; its OnCreate records what its references point
+// at.
 class Probe : public Component {
 public:
     int count = 0;
@@ -46,12 +47,12 @@ public:
     Ref<Sprite> icon;
 
 protected:
-    void Awake() override {
+    void OnCreate() override {
         CallbackLog().push_back(
-            "Awake " + Owner().Name() + " target=" + (target ? target->Name() : "none") +
+            "OnCreate " + Owner().Name() + " target=" + (target ? target->Name() : "none") +
             " peer=" + (peer ? peer->Owner().Name() : "none") + " label=" + label);
     }
-    void OnEnable() override { CallbackLog().push_back("OnEnable " + Owner().Name()); }
+    void OnEnabled() override { CallbackLog().push_back("OnEnabled " + Owner().Name()); }
 };
 
 // A kind of transform with one extra field.
@@ -66,7 +67,7 @@ public:
     int value = 0;
 
 protected:
-    void Awake() override { CallbackLog().push_back("Awake Picky " + Owner().Name()); }
+    void OnCreate() override { CallbackLog().push_back("OnCreate Picky " + Owner().Name()); }
 };
 
 // Never registered.

@@ -77,7 +77,7 @@ TEST_F(TemplateTest, BuildsTheTreeWithComponentsFieldsAndReferences) {
     SceneObject* button = panel->FindChild("Body/Button");
     ASSERT_NE(title, nullptr);
     ASSERT_NE(button, nullptr);
-    EXPECT_FALSE(title->ActiveSelf());
+    EXPECT_FALSE(title->IsSelfActive());
     EXPECT_EQ(probe->target.Get(), title);
     EXPECT_EQ(probe->peer.Get(), button->GetComponent<Probe>());
     EXPECT_EQ(probe->anchor.Get(), &panel->FindChild("Body")->GetTransform());
@@ -110,8 +110,8 @@ TEST_F(TemplateTest, ReferencesAreSetBeforeAnyCreationCallback) {
     ASSERT_TRUE(view) << ::testing::PrintToString(Errors());
     ASSERT_NE(Instantiate(*view), nullptr);
     EXPECT_EQ(CallbackLog(), (std::vector<std::string>{
-                                 "Awake Root target=Late peer=Late label=r", "OnEnable Root",
-                                 "Awake Late target=none peer=Root label=l", "OnEnable Late"}));
+                                 "OnCreate Root target=Late peer=Late label=r", "OnEnabled Root",
+                                 "OnCreate Late target=none peer=Root label=l", "OnEnabled Late"}));
 }
 
 TEST_F(TemplateTest, InactiveRootStaysAsleep) {
@@ -120,7 +120,7 @@ TEST_F(TemplateTest, InactiveRootStaysAsleep) {
     ASSERT_TRUE(view);
     SceneObject* off = Instantiate(*view);
     ASSERT_NE(off, nullptr);
-    EXPECT_FALSE(off->ActiveSelf());
+    EXPECT_FALSE(off->IsSelfActive());
     EXPECT_TRUE(CallbackLog().empty());
     off->SetActive(true);
     EXPECT_EQ(CallbackLog().size(), 2u);
@@ -139,7 +139,7 @@ TEST_F(TemplateTest, WorldPlacementKeptOrResetUnderAParent) {
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->Parent(), &parent);
     EXPECT_NEAR(kept->GetTransform().Position().x, 1.0f, 1e-4);
-    EXPECT_NEAR(kept->GetTransform().LossyScale().x, 2.0f, 1e-4);
+    EXPECT_NEAR(kept->GetTransform().WorldScale().x, 2.0f, 1e-4);
     EXPECT_NEAR(kept->GetTransform().LocalPosition().x, -49.5f, 1e-4);
 
     SceneObject* local = Instantiate(*view, &parent, false);

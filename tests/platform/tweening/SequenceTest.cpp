@@ -19,7 +19,7 @@ using Log = std::vector<std::string>;
 class SequenceTest : public tweentest::TweenTest {
 protected:
     Tween Linear(Probe& p, float end, float duration) {
-        return p.To(end, duration).SetEase(Ease::Linear);
+        return p.To(end, duration).SetEasing(Ease::Linear);
     }
 };
 
@@ -35,10 +35,7 @@ TEST_F(SequenceTest, AppendJoinInsertAndIntervalPlaceTweens) {
     // at 0.5 writes d over 0.5..1.
     Probe a, b, c, d;
     Sequence s = tweening::NewSequence();
-    s.Append(Linear(a, 10, 1))
-        .AppendInterval(0.5f)
-        .Append(Linear(b, 10, 1))
-        .Join(Linear(c, 10, 0.5f));
+    s.Append(Linear(a, 10, 1)).AppendGap(0.5f).Append(Linear(b, 10, 1)).Join(Linear(c, 10, 0.5f));
     s.Insert(0.5f, Linear(d, 10, 0.5f));
     EXPECT_FLOAT_EQ(s.Duration(), 2.5f);
     const PlacementCase cases[] = {
@@ -62,15 +59,15 @@ TEST_F(SequenceTest, CallbacksFireInTimelineOrderWithNestedTweenCallbacks) {
     Log log;
     Probe a, b;
     Sequence s = tweening::NewSequence();
-    s.AppendCallback([&] { log.push_back("cb@0"); })
+    s.AppendCall([&] { log.push_back("cb@0"); })
         .Append(Linear(a, 1, 0.5f).OnStart([&] { log.push_back("a:start"); }).OnComplete([&] {
             log.push_back("a:complete");
         }))
-        .AppendCallback([&] { log.push_back("cb@0.5"); })
-        .AppendInterval(0.5f)
-        .InsertCallback(0.75f, [&] { log.push_back("cb@0.75"); })
+        .AppendCall([&] { log.push_back("cb@0.5"); })
+        .AppendGap(0.5f)
+        .InsertCall(0.75f, [&] { log.push_back("cb@0.75"); })
         .Append(Linear(b, 1, 0.5f).OnComplete([&] { log.push_back("b:complete"); }))
-        .AppendCallback([&] { log.push_back("cb@end"); });
+        .AppendCall([&] { log.push_back("cb@end"); });
     s.OnStart([&] { log.push_back("seq:start"); })
         .OnComplete([&] { log.push_back("seq:complete"); })
         .OnKill([&] { log.push_back("seq:kill"); });
@@ -87,7 +84,7 @@ TEST_F(SequenceTest, ConsecutiveTweensOfOneValueHandOver) {
     // The second tween reads its start value when it starts: where the first one ended.
     Probe p;
     Sequence s = tweening::NewSequence();
-    s.Append(Linear(p, 10, 1)).Append(Linear(p, 0, 1)).SetLoops(2, LoopType::Restart);
+    s.Append(Linear(p, 10, 1)).Append(Linear(p, 0, 1)).SetCycles(2, LoopType::Restart);
     Frames(1, 0.5);
     EXPECT_NEAR(p.value, 5.0f, 1e-3f);
     Frames(1, 1.0);
@@ -116,7 +113,7 @@ TEST_F(SequenceTest, LoopsOfTheWholeRerunCallbacks) {
         Probe p;
         int calls = 0;
         Sequence s = tweening::NewSequence();
-        s.Append(Linear(p, 10, 0.5f)).InsertCallback(0.25f, [&] { ++calls; }).SetLoops(3, c.type);
+        s.Append(Linear(p, 10, 0.5f)).InsertCall(0.25f, [&] { ++calls; }).SetCycles(3, c.type);
         Frames(5, 0.25);
         EXPECT_NEAR(p.value, c.valueAt, 1e-3f);
         Frames(2, 0.25);
@@ -128,7 +125,7 @@ TEST_F(SequenceTest, LoopsOfTheWholeRerunCallbacks) {
 TEST_F(SequenceTest, EaseOfTheWholeTimeline) {
     Probe p;
     Sequence s = tweening::NewSequence();
-    s.Append(Linear(p, 1, 1)).SetEase(Ease::InQuad);
+    s.Append(Linear(p, 1, 1)).SetEasing(Ease::InQuad);
     Frames(1, 0.5);
     EXPECT_NEAR(p.value, 0.25f, 1e-4f);
 }
@@ -200,7 +197,7 @@ TEST_F(SequenceTest, RefusedAdditionsAreWarnedAndChangeNothing) {
 TEST_F(SequenceTest, EndlessNestedTweenPlaysOnce) {
     Probe p;
     Sequence s = tweening::NewSequence();
-    s.Append(Linear(p, 1, 1).SetLoops(-1));
+    s.Append(Linear(p, 1, 1).SetCycles(-1));
     EXPECT_FLOAT_EQ(s.Duration(), 1.0f);
     Frames(1, 2.0);
     EXPECT_FALSE(s.IsAlive());
@@ -213,11 +210,11 @@ TEST_F(SequenceTest, KillTargetKillsSequencesHoldingItsTweens) {
     float alpha = 1.0f;
     bool hidden = false;
     Sequence s = tweening::NewSequence();
-    s.Append(tweening::LocalMoveY(toast, 180.0f, 0.8f).SetEase(Ease::InOutQuad))
-        .AppendInterval(0.8f)
+    s.Append(tweening::LocalMoveY(toast, 180.0f, 0.8f).SetEasing(Ease::InOutQuad))
+        .AppendGap(0.8f)
         .Append(tweening::To([&] { return alpha; }, [&](float a) { alpha = a; }, 0.0f, 0.8f)
-                    .SetEase(Ease::InOutQuad))
-        .AppendCallback([&] { hidden = true; });
+                    .SetEasing(Ease::InOutQuad))
+        .AppendCall([&] { hidden = true; });
     EXPECT_FLOAT_EQ(s.Duration(), 2.4f);
     Frames(1, 0.4);
     EXPECT_NEAR(toast.LocalPosition().y, 90.0f, 1e-3f);
@@ -233,11 +230,11 @@ TEST_F(SequenceTest, ToastRunsToItsEnd) {
     float alpha = 1.0f;
     int hides = 0;
     Sequence s = tweening::NewSequence();
-    s.Append(tweening::LocalMoveY(toast, 180.0f, 0.8f).SetEase(Ease::InOutQuad))
-        .AppendInterval(0.8f)
+    s.Append(tweening::LocalMoveY(toast, 180.0f, 0.8f).SetEasing(Ease::InOutQuad))
+        .AppendGap(0.8f)
         .Append(tweening::To([&] { return alpha; }, [&](float a) { alpha = a; }, 0.0f, 0.8f)
-                    .SetEase(Ease::InOutQuad))
-        .AppendCallback([&] {
+                    .SetEasing(Ease::InOutQuad))
+        .AppendCall([&] {
             ++hides;
             // What hiding the toast does: kill its transform's tweens, from inside the sequence.
             tweening::KillTarget(toast);
@@ -259,11 +256,11 @@ TEST_F(SequenceTest, NestedTweenOfADestroyedTargetStopsWritingAndTheRestGoesOn) 
     Probe after;
     bool called = false;
     Sequence s = tweening::NewSequence();
-    s.Append(tweening::LocalMoveX(doomed.GetTransform(), 10, 1).SetEase(Ease::Linear))
+    s.Append(tweening::LocalMoveX(doomed.GetTransform(), 10, 1).SetEasing(Ease::Linear))
         .Append(Linear(after, 1, 1))
-        .AppendCallback([&] { called = true; });
+        .AppendCall([&] { called = true; });
     Frames(1, 0.5);
-    engine::Object::DestroyImmediate(doomed);
+    engine::Object::DestroyAtOnce(doomed);
     Frames(3, 0.5);
     EXPECT_FALSE(ref);
     EXPECT_NEAR(after.value, 1.0f, 1e-4f);
@@ -276,7 +273,7 @@ TEST_F(SequenceTest, IntervalThenCallbackAsAShowTimer) {
     int stops = 0;
     auto show = [&](float d) {
         Sequence timer = tweening::NewSequence();
-        timer.AppendInterval(d).AppendCallback([&] { ++stops; });
+        timer.AppendGap(d).AppendCall([&] { ++stops; });
         return timer;
     };
     Sequence first = show(0.6f);
@@ -304,8 +301,8 @@ TEST_F(SequenceTest, BackwardsAndRewind) {
     Probe a, b;
     Log log;
     Sequence s = tweening::NewSequence();
-    s.Append(Linear(a, 1, 1)).AppendCallback([&] { log.push_back("mid"); }).Append(Linear(b, 1, 1));
-    s.SetAutoKill(false);
+    s.Append(Linear(a, 1, 1)).AppendCall([&] { log.push_back("mid"); }).Append(Linear(b, 1, 1));
+    s.SetKillOnEnd(false);
     Frames(1, 1.5);
     EXPECT_EQ(log, Log{"mid"});
     s.PlayBackwards();
@@ -321,7 +318,7 @@ TEST_F(SequenceTest, BackwardsAndRewind) {
 TEST_F(SequenceTest, PrependIntervalShiftsEverything) {
     Probe p;
     Sequence s = tweening::NewSequence();
-    s.Append(Linear(p, 1, 1)).PrependInterval(0.5f);
+    s.Append(Linear(p, 1, 1)).PrependGap(0.5f);
     EXPECT_FLOAT_EQ(s.Duration(), 1.5f);
     Frames(1, 1.0);
     EXPECT_NEAR(p.value, 0.5f, 1e-4f);

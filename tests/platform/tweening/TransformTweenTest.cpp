@@ -118,20 +118,20 @@ TEST_F(TransformTweens, MovesAndScalesWholeOrOneAxis) {
         engine::SceneObject& child = engine::SceneObject::Create("Child", &parent);
         Transform& t = child.GetTransform();
         t.SetLocalPosition({1, 2, 3});
-        Tween tween = c.make(t).SetEase(Ease::Linear);
+        Tween tween = c.make(t).SetEasing(Ease::Linear);
         Frames(1, 0.5);
         EXPECT_TRUE(Vector3::Approximately(c.read(t), c.atHalf, 1e-4f)) << c.read(t);
         Frames(1, 0.5);
         EXPECT_TRUE(Vector3::Approximately(c.read(t), c.atEnd, 1e-4f)) << c.read(t);
         EXPECT_FALSE(tween.IsAlive());
-        engine::Object::DestroyImmediate(parent);
+        engine::Object::DestroyAtOnce(parent);
     }
 }
 
 TEST_F(TransformTweens, OneAxisLeavesTheOtherAxesToOthers) {
     // A change of y during an x tween survives: the x tween writes x alone.
     Transform& t = NewTransform();
-    tweening::LocalMoveX(t, 10, 1).SetEase(Ease::Linear);
+    tweening::LocalMoveX(t, 10, 1).SetEasing(Ease::Linear);
     Frames(1, 0.25);
     t.SetLocalPosition({t.LocalPosition().x, 7, 0});
     Frames(1, 0.25);
@@ -140,7 +140,7 @@ TEST_F(TransformTweens, OneAxisLeavesTheOtherAxesToOthers) {
 
 TEST_F(TransformTweens, SnappedMoveWritesWholeNumbers) {
     Transform& t = NewTransform();
-    tweening::LocalMove(t, {10, 10, 0}, 1, true).SetEase(Ease::Linear);
+    tweening::LocalMove(t, {10, 10, 0}, 1, true).SetEasing(Ease::Linear);
     Frames(1, 0.33);
     EXPECT_EQ(t.LocalPosition(), (Vector3{3, 3, 0}));
 }
@@ -191,7 +191,7 @@ TEST_F(TransformTweens, RotateModes) {
         SCOPED_TRACE(c.name);
         Transform& t = NewTransform();
         t.SetLocalEulerAngles(c.startEuler);
-        tweening::LocalRotate(t, c.value, 1, c.mode).SetEase(Ease::Linear);
+        tweening::LocalRotate(t, c.value, 1, c.mode).SetEasing(Ease::Linear);
         const Quaternion start = t.LocalRotation();
         Frames(1, 0.5);
         Quaternion half = Quaternion::Euler(c.halfEuler);
@@ -215,8 +215,8 @@ TEST_F(TransformTweens, EndlessWorldSpinKeepsTurning) {
     Transform& t = engine::SceneObject::Create("Spinner", &parent).GetTransform();
     // From a world z of 30, down to -330: one whole turn.
     Tween spin = tweening::Rotate(t, {0, 0, -330}, 1, RotateMode::FastBeyond360)
-                     .SetLoops(-1, tweening::LoopType::Restart)
-                     .SetEase(Ease::Linear);
+                     .SetCycles(-1, tweening::LoopType::Restart)
+                     .SetEasing(Ease::Linear);
     // World z after each quarter second of the first turn, from 30 going down.
     const float expected[] = {300, 210, 120, 30};
     for (float z : expected) {
@@ -225,7 +225,7 @@ TEST_F(TransformTweens, EndlessWorldSpinKeepsTurning) {
     }
     Frames(8, 0.25);  // two more turns
     EXPECT_TRUE(spin.IsAlive());
-    EXPECT_EQ(spin.CompletedLoops(), 3);
+    EXPECT_EQ(spin.CompletedCycles(), 3);
     EXPECT_NEAR(t.EulerAngles().z, 30.0f, 0.01f);
     Frames(1, 0.25);
     EXPECT_NEAR(t.EulerAngles().z, 300.0f, 0.01f);
@@ -258,7 +258,7 @@ TEST_F(TransformTweens, OneEulerAxisAlone) {
         SCOPED_TRACE(c.name);
         Transform& t = NewTransform();
         t.SetLocalEulerAngles({10, 20, 30});
-        c.make(t).SetEase(Ease::Linear);
+        c.make(t).SetEasing(Ease::Linear);
         Frames(1, 0.5);
         EXPECT_TRUE(Quaternion::Approximately(t.LocalRotation(), Quaternion::Euler(c.half), 0.01f))
             << t.LocalEulerAngles();
@@ -271,8 +271,8 @@ TEST_F(TransformTweens, OneEulerAxisAlone) {
 TEST_F(TransformTweens, IncrementalRotationKeepsAdding) {
     Transform& t = NewTransform();
     tweening::LocalRotate(t, {0, 0, 90}, 1, RotateMode::FastBeyond360)
-        .SetLoops(3, tweening::LoopType::Incremental)
-        .SetEase(Ease::Linear);
+        .SetCycles(3, tweening::LoopType::Incremental)
+        .SetEasing(Ease::Linear);
     Frames(1, 2.5);
     EXPECT_NEAR(t.LocalEulerAngles().z, 225.0f, 0.01f);
 }
@@ -282,10 +282,10 @@ TEST_F(TransformTweens, RelativeAndFromRotation) {
     a.SetLocalEulerAngles({0, 0, 10});
     tweening::LocalRotate(a, {0, 0, 20}, 1, RotateMode::FastBeyond360)
         .SetRelative()
-        .SetEase(Ease::Linear);
+        .SetEasing(Ease::Linear);
     Transform& b = NewTransform("B");
     b.SetLocalEulerAngles({0, 0, 10});
-    tweening::LocalRotate(b, {0, 0, 50}, 1, RotateMode::Fast).From().SetEase(Ease::Linear);
+    tweening::LocalRotate(b, {0, 0, 50}, 1, RotateMode::Fast).From().SetEasing(Ease::Linear);
     EXPECT_NEAR(b.LocalEulerAngles().z, 50.0f, 0.01f);  // From writes its start at once
     Frames(1, 0.5);
     EXPECT_NEAR(a.LocalEulerAngles().z, 20.0f, 0.01f);
@@ -299,11 +299,11 @@ TEST_F(TransformTweens, ScaleTweenFromAnyStartGoesToItsEnd) {
     // A pressed button on a (2, 2, 2) object scales to 1.1 on every axis, not 2.2, and back to 2.
     Transform& t = NewTransform();
     t.SetLocalScale({2, 2, 2});
-    Tween press = tweening::Scale(t, 1.1f, 0.2f).SetUpdate(true);
+    Tween press = tweening::Scale(t, 1.1f, 0.2f).SetUpdateMode(true);
     Frames(3, 0.1);
     EXPECT_TRUE(Vector3::Approximately(t.LocalScale(), {1.1f, 1.1f, 1.1f}, 1e-4f));
     EXPECT_FALSE(press.IsAlive());
-    tweening::Scale(t, 2.0f, 0.1f).SetUpdate(true);
+    tweening::Scale(t, 2.0f, 0.1f).SetUpdateMode(true);
     Frames(2, 0.1);
     EXPECT_TRUE(Vector3::Approximately(t.LocalScale(), {2, 2, 2}, 1e-4f));
 }

@@ -34,7 +34,7 @@ protected:
 TEST_F(TweenControl, CallbackOrderOverALoopingLife) {
     Probe p;
     Log log;
-    Tween t = p.To(1.0f, 0.5f).SetLoops(2).SetDelay(0.1f);
+    Tween t = p.To(1.0f, 0.5f).SetCycles(2).SetDelay(0.1f);
     Record(t, log);
     Frames(1, 0.05);  // inside the delay
     EXPECT_TRUE(log.empty());
@@ -50,7 +50,7 @@ TEST_F(TweenControl, OneStepPastSeveralCyclesReportsEachCycle) {
     Probe p;
     int steps = 0, updates = 0, completes = 0;
     p.To(1.0f, 0.1f)
-        .SetLoops(5)
+        .SetCycles(5)
         .OnStepComplete([&] { ++steps; })
         .OnUpdate([&] { ++updates; })
         .OnComplete([&] { ++completes; });
@@ -64,7 +64,7 @@ TEST_F(TweenControl, OneStepPastSeveralCyclesReportsEachCycle) {
 TEST_F(TweenControl, PauseResumeAndToggle) {
     Probe p;
     Log log;
-    Tween t = p.To(1.0f, 1.0f).SetEase(Ease::Linear);
+    Tween t = p.To(1.0f, 1.0f).SetEasing(Ease::Linear);
     Frames(1, 0.25);
     Record(t, log);
     t.Pause();
@@ -89,7 +89,7 @@ TEST_F(TweenControl, ForwardsThenBackwardsWithoutAutoKill) {
     // The out-and-back pair: play to the end and stay alive, then play back to the start.
     Probe p;
     Log log;
-    Tween t = p.To(10.0f, 1.0f).SetEase(Ease::Linear).SetAutoKill(false);
+    Tween t = p.To(10.0f, 1.0f).SetEasing(Ease::Linear).SetKillOnEnd(false);
     t.Pause();
     t.PlayForward();
     Record(t, log);
@@ -130,7 +130,7 @@ TEST_F(TweenControl, BackwardsOnAFreshTweenDoesNothing) {
 
 TEST_F(TweenControl, RestartRewindCompleteAndGoto) {
     Probe p;
-    Tween t = p.To(10.0f, 1.0f).SetEase(Ease::Linear).SetDelay(0.5f).SetAutoKill(false);
+    Tween t = p.To(10.0f, 1.0f).SetEasing(Ease::Linear).SetDelay(0.5f).SetKillOnEnd(false);
     Frames(1, 1.0);  // 0.5 into the tween
     EXPECT_NEAR(p.value, 5.0f, 1e-4f);
 
@@ -149,12 +149,12 @@ TEST_F(TweenControl, RestartRewindCompleteAndGoto) {
     Frames(1, 0.25);
     EXPECT_NEAR(p.value, 2.5f, 1e-4f);
 
-    t.Goto(0.8f);
+    t.JumpTo(0.8f);
     EXPECT_NEAR(p.value, 8.0f, 1e-4f);
     EXPECT_FALSE(t.IsPlaying());
     Frames(1, 0.25);
     EXPECT_NEAR(p.value, 8.0f, 1e-4f);
-    t.Goto(0.2f, true);
+    t.JumpTo(0.2f, true);
     Frames(1, 0.25);
     EXPECT_NEAR(p.value, 4.5f, 1e-4f);
 
@@ -172,7 +172,7 @@ TEST_F(TweenControl, GotoTheEndCompletesAndAutoKills) {
     Probe p;
     int completes = 0;
     Tween t = p.To(4.0f, 1.0f).OnComplete([&] { ++completes; });
-    t.Goto(5.0f);
+    t.JumpTo(5.0f);
     EXPECT_FLOAT_EQ(p.value, 4.0f);
     EXPECT_EQ(completes, 1);
     EXPECT_FALSE(t.IsAlive());
@@ -182,9 +182,9 @@ TEST_F(TweenControl, GotoFarAheadOnEndlessLoopsStaysInsideACycle) {
     for (const float seconds : {1e10f, 3e38f}) {
         SCOPED_TRACE(seconds);
         Probe p;
-        Tween t = p.To(1.0f, 1.0f).SetEase(Ease::Linear).SetLoops(-1);
-        t.Goto(seconds);
-        EXPECT_GE(t.CompletedLoops(), 0);
+        Tween t = p.To(1.0f, 1.0f).SetEasing(Ease::Linear).SetCycles(-1);
+        t.JumpTo(seconds);
+        EXPECT_GE(t.CompletedCycles(), 0);
         EXPECT_GE(t.Elapsed(false), 0.0f);
         EXPECT_LE(t.Elapsed(false), 1.0f);
         EXPECT_GE(p.value, 0.0f);
@@ -195,7 +195,7 @@ TEST_F(TweenControl, GotoFarAheadOnEndlessLoopsStaysInsideACycle) {
 
 TEST_F(TweenControl, CompleteLeavesEndlessTweensAlone) {
     Probe p;
-    Tween t = p.To(1.0f, 1.0f).SetLoops(-1);
+    Tween t = p.To(1.0f, 1.0f).SetCycles(-1);
     Frames(1, 0.5);
     const float before = p.value;
     t.Complete();
@@ -217,7 +217,7 @@ TEST_F(TweenControl, KillWithAndWithoutCompleting) {
         SCOPED_TRACE(c.complete);
         Probe p;
         Log log;
-        Tween t = p.To(10.0f, 1.0f).SetEase(Ease::Linear);
+        Tween t = p.To(10.0f, 1.0f).SetEasing(Ease::Linear);
         Frames(1, 0.25);
         Record(t, log);
         t.Kill(c.complete);
@@ -236,10 +236,10 @@ TEST_F(TweenControl, EveryOperationIsSafeOnDeadAndEmptyHandles) {
     const int writes = p.writes;
     for (Tween t : {dead, Tween()}) {
         t.SetDelay(1)
-            .SetEase(Ease::InQuad)
-            .SetLoops(3)
+            .SetEasing(Ease::InQuad)
+            .SetCycles(3)
             .SetTimeScale(2)
-            .SetAutoKill(false)
+            .SetKillOnEnd(false)
             .SetRelative()
             .From()
             .OnComplete([] {});
@@ -251,14 +251,14 @@ TEST_F(TweenControl, EveryOperationIsSafeOnDeadAndEmptyHandles) {
         t.Restart();
         t.Rewind();
         t.Complete();
-        t.Goto(0.5f);
+        t.JumpTo(0.5f);
         t.Kill(true);
         EXPECT_FALSE(t.IsAlive());
         EXPECT_FALSE(t.IsPlaying());
         EXPECT_FALSE(t.IsComplete());
         EXPECT_FLOAT_EQ(t.Elapsed(), 0.0f);
         EXPECT_FLOAT_EQ(t.Duration(), 0.0f);
-        EXPECT_EQ(t.CompletedLoops(), 0);
+        EXPECT_EQ(t.CompletedCycles(), 0);
     }
     Frames(2);
     EXPECT_EQ(p.writes, writes);
@@ -293,7 +293,7 @@ TEST_F(TweenControl, KillTargetKillsOnlyThatTargetsTweens) {
 TEST_F(TweenControl, KillAllKillsEverything) {
     Probe p;
     Tween t1 = p.To(1.0f, 1.0f);
-    Tween t2 = p.To(1.0f, 1.0f).SetUpdate(tweening::UpdateType::Manual);
+    Tween t2 = p.To(1.0f, 1.0f).SetUpdateMode(tweening::UpdateType::Manual);
     EXPECT_EQ(tweening::KillAll(), 2);
     EXPECT_FALSE(t1.IsAlive());
     EXPECT_FALSE(t2.IsAlive());
@@ -311,7 +311,7 @@ TEST_F(TweenControl, DestroyedTargetKillsTheTweenWithoutWriting) {
         Frames(1, 0.25);
         if (paused) t.Pause();
         log.clear();
-        engine::Object::DestroyImmediate(object);
+        engine::Object::DestroyAtOnce(object);
         Frames(1, 0.25);
         EXPECT_FALSE(t.IsAlive());
         EXPECT_EQ(log, Log{"t:kill"});
@@ -325,7 +325,7 @@ TEST_F(TweenControl, DestroyedTargetMidFrameIsNeverWritten) {
     engine::Ref<engine::Transform> ref(object.GetTransform());
     Probe first;
     first.To(1.0f, 1.0f).OnUpdate([&] {
-        if (ref) engine::Object::DestroyImmediate(ref->Owner());
+        if (ref) engine::Object::DestroyAtOnce(ref->Owner());
     });
     Tween t = tweening::LocalMoveX(object.GetTransform(), 5.0f, 1.0f);
     Frames(1, 0.25);
@@ -337,7 +337,7 @@ TEST_F(TweenControl, DestroyedTargetMidFrameIsNeverWritten) {
 TEST_F(TweenControl, MissingTargetMakesNoTween) {
     engine::SceneObject& object = engine::SceneObject::Create("Gone");
     engine::Ref<engine::Transform> ref(object.GetTransform());
-    engine::Object::DestroyImmediate(object);
+    engine::Object::DestroyAtOnce(object);
     EXPECT_FALSE(tweening::LocalMove(ref, {1, 1, 1}, 1.0f).IsAlive());
     EXPECT_FALSE(tweening::Rotate(ref, {0, 0, 90}, 1.0f).IsAlive());
     EXPECT_FALSE(tweening::ShakePosition(ref, 1.0f).IsAlive());
@@ -353,11 +353,11 @@ TEST_F(TweenControl, KillingAndCreatingFromInsideEveryCallback) {
         Probe a, b, c;
         Tween other = b.To(1.0f, 1.0f);
         Tween made;
-        Tween t = a.To(1.0f, 0.5f).SetLoops(2);
+        Tween t = a.To(1.0f, 0.5f).SetCycles(2);
         auto act = [&] {
             t.Kill();
             other.Kill();
-            made = c.To(1.0f, 10.0f).SetEase(Ease::Linear);
+            made = c.To(1.0f, 10.0f).SetEasing(Ease::Linear);
         };
         const std::string k = kind;
         if (k == "start") t.OnStart(act);
@@ -380,7 +380,7 @@ TEST_F(TweenControl, KillingAndCreatingFromInsideEveryCallback) {
 TEST_F(TweenControl, RestartFromInsideOnCompleteStartsOver) {
     Probe p;
     int completes = 0;
-    Tween t = p.To(10.0f, 0.5f).SetEase(Ease::Linear).SetAutoKill(false);
+    Tween t = p.To(10.0f, 0.5f).SetEasing(Ease::Linear).SetKillOnEnd(false);
     t.OnComplete([&] {
         if (++completes < 3) t.Restart();
     });
@@ -401,7 +401,7 @@ TEST_F(TweenControl, KillTargetFromInsideAnotherTargetsCallback) {
 
 TEST_F(TweenControl, ThrowingCallbackIsLoggedAndTheTweenGoesOn) {
     Probe p;
-    Tween t = p.To(1.0f, 1.0f).SetEase(Ease::Linear).OnUpdate([] {
+    Tween t = p.To(1.0f, 1.0f).SetEasing(Ease::Linear).OnUpdate([] {
         throw std::runtime_error("boom in update");
     });
     Frames(2, 0.25);
@@ -447,13 +447,13 @@ TEST_F(TweenHost, HiddenHostIsMadeOnceAndItsEndKillsSilently) {
     p.To(2.0f, 1.0f);
     engine::SceneObject* host = Host();
     ASSERT_NE(host, nullptr);
-    EXPECT_TRUE((host->GetHideFlags() & engine::HideFlags::HideInHierarchy) ==
-                engine::HideFlags::HideInHierarchy);
+    EXPECT_TRUE((host->GetObjectFlags() & engine::ObjectFlags::HiddenInTree) ==
+                engine::ObjectFlags::HiddenInTree);
     engine.LoadScene("Next");  // kept across loads
     EXPECT_EQ(Host(), host);
     EXPECT_EQ(tweening::AliveTweenCount(), 2u);
 
-    engine::Object::DestroyImmediate(host);
+    engine::Object::DestroyAtOnce(host);
     EXPECT_FALSE(t.IsAlive());
     EXPECT_EQ(kills, 0);
     // Kills asked for afterwards (as destroy callbacks at shutdown do) find nothing and make

@@ -25,7 +25,7 @@ class TweenTiming : public tweentest::TweenTest {};
 
 TEST_F(TweenTiming, LinearValueAlongTheClockAndEndExactly) {
     Probe p;
-    Tween t = p.To(10.0f, 1.0f).SetEase(Ease::Linear);
+    Tween t = p.To(10.0f, 1.0f).SetEasing(Ease::Linear);
     EXPECT_TRUE(t.IsAlive());
     EXPECT_TRUE(t.IsPlaying());
     EXPECT_FLOAT_EQ(p.value, 0.0f);  // nothing written before the first frame
@@ -44,7 +44,7 @@ TEST_F(TweenTiming, LinearValueAlongTheClockAndEndExactly) {
 TEST_F(TweenTiming, DefaultEaseIsOutQuadAndCustomCurveDrivesTheFraction) {
     Probe a, b;
     a.To(1.0f, 1.0f);
-    b.To(1.0f, 1.0f).SetEase(tweening::AnimationCurve::EaseInOut01());
+    b.To(1.0f, 1.0f).SetEasing(tweening::AnimationCurve::EaseInOut01());
     Frames(1, 0.25);
     EXPECT_NEAR(a.value, 0.4375f, 1e-4f);
     EXPECT_NEAR(b.value, 0.15625f, 1e-4f);
@@ -52,7 +52,7 @@ TEST_F(TweenTiming, DefaultEaseIsOutQuadAndCustomCurveDrivesTheFraction) {
 
 TEST_F(TweenTiming, DelayIsWaitedOutAndStartValueReadWhenItEnds) {
     Probe p;
-    Tween t = p.To(10.0f, 1.0f).SetEase(Ease::Linear).SetDelay(0.5f);
+    Tween t = p.To(10.0f, 1.0f).SetEasing(Ease::Linear).SetDelay(0.5f);
     Frames(1, 0.25);
     EXPECT_EQ(p.writes, 0);
     EXPECT_TRUE(t.IsPlaying());
@@ -89,7 +89,7 @@ TEST_F(TweenTiming, LoopTypesAndCounts) {
     for (const LoopCase& c : cases) {
         SCOPED_TRACE(c.name);
         Probe p;
-        Tween t = p.To(10.0f, 1.0f).SetEase(Ease::Linear).SetLoops(c.loops, c.type);
+        Tween t = p.To(10.0f, 1.0f).SetEasing(Ease::Linear).SetCycles(c.loops, c.type);
         int steps = 0;
         t.OnStepComplete([&] { ++steps; });
         const int frames = static_cast<int>(std::lround(c.at / 0.25));
@@ -98,7 +98,7 @@ TEST_F(TweenTiming, LoopTypesAndCounts) {
         EXPECT_EQ(t.IsAlive(), c.alive);
         EXPECT_EQ(steps, c.completedLoops);
         if (c.alive) {
-            EXPECT_EQ(t.CompletedLoops(), c.completedLoops);
+            EXPECT_EQ(t.CompletedCycles(), c.completedLoops);
         }
         t.Kill();
     }
@@ -106,8 +106,8 @@ TEST_F(TweenTiming, LoopTypesAndCounts) {
 
 TEST_F(TweenTiming, DurationsWithLoops) {
     Probe p;
-    Tween three = p.To(1.0f, 0.5f).SetLoops(3);
-    Tween endless = p.To(1.0f, 0.5f).SetLoops(-1);
+    Tween three = p.To(1.0f, 0.5f).SetCycles(3);
+    Tween endless = p.To(1.0f, 0.5f).SetCycles(-1);
     EXPECT_FLOAT_EQ(three.Duration(), 1.5f);
     EXPECT_FLOAT_EQ(three.Duration(false), 0.5f);
     EXPECT_EQ(endless.Duration(), std::numeric_limits<float>::infinity());
@@ -116,13 +116,13 @@ TEST_F(TweenTiming, DurationsWithLoops) {
 TEST_F(TweenTiming, SpeedFactorAndTimeScaleIndependence) {
     engine::Time::SetTimeScale(0.5);
     Probe scaled, unscaled, fast, fastUnscaled;
-    scaled.To(1.0f, 1.0f).SetEase(Ease::Linear);
-    unscaled.To(1.0f, 1.0f).SetEase(Ease::Linear).SetUpdate(true);
-    fast.To(1.0f, 1.0f).SetEase(Ease::Linear).SetTimeScale(2.0f);
+    scaled.To(1.0f, 1.0f).SetEasing(Ease::Linear);
+    unscaled.To(1.0f, 1.0f).SetEasing(Ease::Linear).SetUpdateMode(true);
+    fast.To(1.0f, 1.0f).SetEasing(Ease::Linear).SetTimeScale(2.0f);
     fastUnscaled.To(1.0f, 1.0f)
-        .SetEase(Ease::Linear)
+        .SetEasing(Ease::Linear)
         .SetTimeScale(2.0f)
-        .SetUpdate(UpdateType::Normal, true);
+        .SetUpdateMode(UpdateType::Normal, true);
     Frames(2, 0.2);  // 0.4 s real, 0.2 s game
     EXPECT_NEAR(scaled.value, 0.2f, 1e-4f);
     EXPECT_NEAR(unscaled.value, 0.4f, 1e-4f);
@@ -137,10 +137,10 @@ TEST_F(TweenTiming, SpeedFactorAndTimeScaleIndependence) {
 
 TEST_F(TweenTiming, UpdateTypesFollowTheirOwnPass) {
     Probe normal, late, fixed, manual;
-    normal.To(1.0f, 1.0f).SetEase(Ease::Linear);
-    late.To(1.0f, 1.0f).SetEase(Ease::Linear).SetUpdate(UpdateType::Late);
-    fixed.To(1.0f, 1.0f).SetEase(Ease::Linear).SetUpdate(UpdateType::Fixed);
-    manual.To(1.0f, 1.0f).SetEase(Ease::Linear).SetUpdate(UpdateType::Manual);
+    normal.To(1.0f, 1.0f).SetEasing(Ease::Linear);
+    late.To(1.0f, 1.0f).SetEasing(Ease::Linear).SetUpdateMode(UpdateType::Late);
+    fixed.To(1.0f, 1.0f).SetEasing(Ease::Linear).SetUpdateMode(UpdateType::Fixed);
+    manual.To(1.0f, 1.0f).SetEasing(Ease::Linear).SetUpdateMode(UpdateType::Manual);
     Frames(1, 0.1);  // fixed step 0.02: five steps
     EXPECT_NEAR(normal.value, 0.1f, 1e-4f);
     EXPECT_NEAR(late.value, 0.1f, 1e-4f);
@@ -158,21 +158,21 @@ TEST_F(TweenTiming, ChangingTheUpdateTypeMovesATweenToThatPassInCreationOrder) {
     Probe a, b, c;
     a.To(1.0f, 1.0f).OnUpdate([&] { order.push_back("a"); });
     Tween tb =
-        b.To(1.0f, 1.0f).SetUpdate(UpdateType::Manual).OnUpdate([&] { order.push_back("b"); });
+        b.To(1.0f, 1.0f).SetUpdateMode(UpdateType::Manual).OnUpdate([&] { order.push_back("b"); });
     c.To(1.0f, 1.0f).OnUpdate([&] { order.push_back("c"); });
     Frames(1);
     EXPECT_EQ(order, (std::vector<std::string>{"a", "c"}));
 
     // Back and forth between passes: listed once, in its place of creation.
-    tb.SetUpdate(UpdateType::Normal);
-    tb.SetUpdate(UpdateType::Late);
-    tb.SetUpdate(UpdateType::Normal);
+    tb.SetUpdateMode(UpdateType::Normal);
+    tb.SetUpdateMode(UpdateType::Late);
+    tb.SetUpdateMode(UpdateType::Normal);
     order.clear();
     Frames(1);
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(b.writes, 1);
 
-    tb.SetUpdate(UpdateType::Manual);
+    tb.SetUpdateMode(UpdateType::Manual);
     order.clear();
     Frames(1);
     tweening::ManualUpdate(0.1f);
@@ -184,9 +184,9 @@ TEST_F(TweenTiming, AManualTweenOfADestroyedTargetDiesWithTheNextFrame) {
     engine::SceneObject& object = engine::SceneObject::Create("Doomed");
     bool killed = false;
     Tween t = tweening::LocalMoveX(object.GetTransform(), 5.0f, 1.0f)
-                  .SetUpdate(UpdateType::Manual)
+                  .SetUpdateMode(UpdateType::Manual)
                   .OnKill([&] { killed = true; });
-    engine::Object::DestroyImmediate(object);
+    engine::Object::DestroyAtOnce(object);
     Frames(1);
     EXPECT_TRUE(killed);
     EXPECT_FALSE(t.IsAlive());
@@ -213,8 +213,8 @@ TEST_F(TweenTiming, AKilledTweenLetsGoOfItsCallbacksByTheEndOfTheNextPass) {
 
 TEST_F(TweenTiming, ManualUpdateChoosesTheClockOfEachTween) {
     Probe scaled, unscaled;
-    scaled.To(1.0f, 1.0f).SetEase(Ease::Linear).SetUpdate(UpdateType::Manual);
-    unscaled.To(1.0f, 1.0f).SetEase(Ease::Linear).SetUpdate(UpdateType::Manual, true);
+    scaled.To(1.0f, 1.0f).SetEasing(Ease::Linear).SetUpdateMode(UpdateType::Manual);
+    unscaled.To(1.0f, 1.0f).SetEasing(Ease::Linear).SetUpdateMode(UpdateType::Manual, true);
     tweening::ManualUpdate(0.1f, 0.4f);
     EXPECT_NEAR(scaled.value, 0.1f, 1e-5f);
     EXPECT_NEAR(unscaled.value, 0.4f, 1e-5f);
@@ -224,8 +224,8 @@ TEST_F(TweenTiming, LateTweensSeeValuesWrittenThisFrame) {
     // A normal tween writes A; a late tween of B copies A in its OnUpdate after it.
     Probe a, b;
     float seen = -1.0f;
-    a.To(1.0f, 1.0f).SetEase(Ease::Linear);
-    b.To(1.0f, 1.0f).SetUpdate(UpdateType::Late).OnUpdate([&] { seen = a.value; });
+    a.To(1.0f, 1.0f).SetEasing(Ease::Linear);
+    b.To(1.0f, 1.0f).SetUpdateMode(UpdateType::Late).OnUpdate([&] { seen = a.value; });
     Frames(1, 0.5);
     EXPECT_NEAR(seen, 0.5f, 1e-5f);
 }
@@ -253,7 +253,7 @@ TEST_F(TweenTiming, FromAndRelative) {
         SCOPED_TRACE(c.name);
         Probe p;
         p.value = c.start;
-        Tween t = p.To(c.given, 1.0f).SetEase(Ease::Linear);
+        Tween t = p.To(c.given, 1.0f).SetEasing(Ease::Linear);
         if (c.relative) t.SetRelative();
         if (c.from) t.From(c.fromRelative);
         EXPECT_NEAR(p.value, c.atStart, 1e-4f);  // From writes its start at once
@@ -283,7 +283,7 @@ TEST_F(TweenTiming, ZeroOrNegativeDurationCompletesOnFirstUpdateAfterDelay) {
 
 TEST_F(TweenTiming, SnappingRoundsEveryWrite) {
     Probe p;
-    p.To(10.0f, 1.0f).SetEase(Ease::Linear).SetSnapping();
+    p.To(10.0f, 1.0f).SetEasing(Ease::Linear).SetRounding();
     Frames(1, 0.33);
     EXPECT_FLOAT_EQ(p.value, 3.0f);
     Frames(1, 0.33);
@@ -296,16 +296,16 @@ TEST_F(TweenTiming, VectorAndColourValues) {
     engine::Vector4 v4;
     engine::Color c = engine::Color::Black();
     tweening::To([&] { return v2; }, [&](engine::Vector2 v) { v2 = v; }, engine::Vector2{4, -4}, 1)
-        .SetEase(Ease::Linear);
+        .SetEasing(Ease::Linear);
     tweening::To([&] { return v3; }, [&](engine::Vector3 v) { v3 = v; }, engine::Vector3{3, 5, 7},
                  1)
-        .SetEase(Ease::Linear);
+        .SetEasing(Ease::Linear);
     tweening::To([&] { return v4; }, [&](engine::Vector4 v) { v4 = v; },
                  engine::Vector4{2, 4, 6, 8}, 1)
-        .SetEase(Ease::Linear);
+        .SetEasing(Ease::Linear);
     tweening::To([&] { return c; }, [&](engine::Color v) { c = v; }, engine::Color(1, 0.5f, 0, 0),
                  1)
-        .SetEase(Ease::Linear);
+        .SetEasing(Ease::Linear);
     Frames(1, 0.5);
     EXPECT_TRUE(engine::Vector2::Approximately(v2, {2, -2}, 1e-4f)) << v2;
     EXPECT_TRUE(engine::Vector3::Approximately(v3, {2, 3, 4}, 1e-4f)) << v3;
@@ -315,7 +315,7 @@ TEST_F(TweenTiming, VectorAndColourValues) {
 
 TEST_F(TweenTiming, OvershootingEasesAreNotClamped) {
     Probe p;
-    p.To(10.0f, 1.0f).SetEase(Ease::OutBack);
+    p.To(10.0f, 1.0f).SetEasing(Ease::OutBack);
     Frames(1, 0.5);
     EXPECT_NEAR(p.value, 10.876975f, 1e-3f);
 }

@@ -46,7 +46,7 @@ TEST_F(CoordinatesTest, OverlayWorldUnitsAreScreenPixels) {
     ASSERT_TRUE(local);
     EXPECT_NEAR(local->x, 10, 1e-3);
     EXPECT_NEAR(local->y, 20, 1e-3);
-    const Vector2 back = RectUtility::WorldToScreenPoint(nullptr, {750, 430, 3});
+    const Vector2 back = RectUtility::WorldToScreen(nullptr, {750, 430, 3});
     EXPECT_EQ(back, (Vector2{750, 430}));
     EXPECT_TRUE(RectUtility::RectangleContainsScreenPoint(r, {840, 460}, nullptr));
     EXPECT_FALSE(RectUtility::RectangleContainsScreenPoint(r, {841, 460}, nullptr));
@@ -65,7 +65,7 @@ TEST_F(CoordinatesTest, OrthographicCameraCanvas) {
     ASSERT_TRUE(local);
     EXPECT_NEAR(local->x, 10, 1e-2);
     EXPECT_NEAR(local->y, 20, 1e-2);
-    const Vector2 screen = RectUtility::WorldToScreenPoint(&cam, {1.1f, 0.7f, 0});
+    const Vector2 screen = RectUtility::WorldToScreen(&cam, {1.1f, 0.7f, 0});
     EXPECT_NEAR(screen.x, 750, 1e-2);
     EXPECT_NEAR(screen.y, 430, 1e-2);
 }
@@ -75,7 +75,7 @@ TEST_F(CoordinatesTest, PerspectiveCameraCanvasFillsTheView) {
     Canvas& c = CameraCanvas(cam, 10);
     const auto corners = c.Rect().WorldCorners();
     for (int i = 0; i < 4; ++i) {
-        const Vector3 s = cam.WorldToScreenPoint(corners[static_cast<std::size_t>(i)]);
+        const Vector3 s = cam.WorldToScreen(corners[static_cast<std::size_t>(i)]);
         EXPECT_NEAR(s.x, (i == 0 || i == 1) ? 0 : 1280, 1e-2) << "corner " << i;
         EXPECT_NEAR(s.y, (i == 0 || i == 3) ? 0 : 720, 1e-2) << "corner " << i;
         EXPECT_NEAR(s.z, 10, 1e-3);
@@ -86,8 +86,8 @@ TEST_F(CoordinatesTest, PerspectiveCameraCanvasFillsTheView) {
     EXPECT_NEAR(local->x, 10, 1e-2);
     EXPECT_NEAR(local->y, 20, 1e-2);
     // Screen -> world -> screen comes back for any depth.
-    const Vector3 w = cam.ScreenToWorldPoint({100, 600, 25});
-    ExpectNear(cam.WorldToScreenPoint(w), {100, 600, 25});
+    const Vector3 w = cam.ScreenToWorld({100, 600, 25});
+    ExpectNear(cam.WorldToScreen(w), {100, 600, 25});
 }
 
 TEST_F(CoordinatesTest, NoPointWhenTheLineOfSightMissesThePlane) {

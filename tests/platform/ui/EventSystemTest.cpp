@@ -43,9 +43,9 @@ TEST_F(EventFlowTest, TapOnOneObjectClicksIt) {
     EXPECT_EQ(Step(), (Lines{"b:UpdateSelected", "b:Up", "b:Click", "b:Exit"}));
     EXPECT_EQ(Step(), (Lines{"b:UpdateSelected"}));  // still selected, each frame
 
-    const PointerEventData& click = b.pointerData[3];  // Enter, Down, Up, Click, Exit
+    const PointerEvent& click = b.pointerData[3];  // Enter, Down, Up, Click, Exit
     EXPECT_EQ(click.clickCount, 1);
-    EXPECT_EQ(click.pointerPress.Get(), &b.Owner());
+    EXPECT_EQ(click.pressTarget.Get(), &b.Owner());
     EXPECT_EQ(click.position, (Vector2{640, 360}));
     EXPECT_EQ(click.pressPosition, (Vector2{640, 360}));
     EXPECT_EQ(click.pointerId, 0);
@@ -122,7 +122,7 @@ TEST_F(EventFlowTest, AncestorWithHandlerReceivesEventsOfPlainChild) {
     EXPECT_EQ(Step(), (Lines{"parent:Select", "parent:Enter", "parent:Down"}));
     input.Release();
     EXPECT_EQ(Step(), (Lines{"parent:UpdateSelected", "parent:Up", "parent:Click", "parent:Exit"}));
-    EXPECT_EQ(parent.pointerData.front().pointerCurrentRaycast.gameObject->Name(), "child");
+    EXPECT_EQ(parent.pointerData.front().currentHit.hitObject->Name(), "child");
 }
 
 TEST_F(EventFlowTest, FailingHandlerIsLoggedAndOthersStillRun) {
@@ -161,7 +161,7 @@ TEST_F(EventFlowTest, SelectionMovesWithPressesAndReceivesMoves) {
     Step();
     input.Press({100, 100});  // on nothing: the selection is cleared
     EXPECT_EQ(Step(), (Lines{"b:UpdateSelected", "b:Deselect"}));
-    EXPECT_EQ(EventSystem::Current()->CurrentSelectedGameObject(), nullptr);
+    EXPECT_EQ(EventSystem::Current()->SelectedObject(), nullptr);
 }
 
 TEST_F(EventFlowTest, DestroyedTargetMidGestureIsSkipped) {
@@ -179,26 +179,26 @@ TEST_F(EventFlowTest, EventDataCanBeKeptPastTheFrame) {
     EventRecorder& b = Target("b", {0, 0});
     input.Press({640, 360});
     Step();
-    const std::shared_ptr<PointerEventData> kept = b.pointerData.back().Keep();
+    const std::shared_ptr<PointerEvent> kept = b.pointerData.back().Keep();
     input.Move({700, 360});
     Step();
     input.Release();
     Step();
     EXPECT_EQ(kept->position, (Vector2{640, 360}));
     EXPECT_EQ(kept->pressPosition, (Vector2{640, 360}));
-    EXPECT_EQ(kept->pointerCurrentRaycast.gameObject.Get(), &b.Owner());
+    EXPECT_EQ(kept->currentHit.hitObject.Get(), &b.Owner());
     EXPECT_EQ(b.pointerData.back().position, (Vector2{700, 360}));  // the live data moved on
 }
 
 // Destroys its object the moment it hears of the event, as a closing popup might.
-class DestroyOnExit : public Component, public IPointerExitHandler {
+class DestroyOnExit : public Component, public HoverExitReceiver {
 public:
-    void OnPointerExit(PointerEventData&) override { Object::DestroyImmediate(&Owner()); }
+    void OnHoverExit(PointerEvent&) override { Object::DestroyAtOnce(&Owner()); }
 };
 
-class DestroyOnDown : public Component, public IPointerDownHandler {
+class DestroyOnDown : public Component, public PressReceiver {
 public:
-    void OnPointerDown(PointerEventData&) override { Object::DestroyImmediate(&Owner()); }
+    void OnPressDown(PointerEvent&) override { Object::DestroyAtOnce(&Owner()); }
 };
 
 Lines EnterAndExit(const Lines& all) {

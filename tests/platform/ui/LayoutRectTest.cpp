@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/CanvasSizer.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
 namespace engine {
@@ -20,8 +20,8 @@ protected:
     // 1280 x 720 screen, layout made for 640 x 360: canvas units are 2 pixels.
     Canvas& ScaledCanvas() {
         SceneObject& o = SceneObject::Create("Canvas");
-        CanvasScaler& scaler = o.AddComponent<CanvasScaler>();
-        scaler.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+        CanvasSizer& scaler = o.AddComponent<CanvasSizer>();
+        scaler.uiScaleMode = CanvasSizer::ScaleMode::ScaleWithScreenSize;
         scaler.referenceResolution = {640.0f, 360.0f};
         Canvas& canvas = o.AddComponent<Canvas>();
         canvas.Refresh();
@@ -184,7 +184,7 @@ TEST_F(LayoutRectTest, OffsetsEditEdgesWithoutMovingTheOther) {
     EXPECT_NEAR(inParent.XMax(), 640 - 30, 1e-3);
     EXPECT_NEAR(inParent.YMax(), 360 - 40, 1e-3);
 
-    r.SetSizeWithCurrentAnchors(LayoutRect::Axis::Horizontal, 100);
+    r.SetSizeOnAxis(LayoutRect::Axis::Horizontal, 100);
     EXPECT_NEAR(r.GetRect().width, 100, 1e-3);
 }
 

@@ -17,10 +17,9 @@ using Names = std::vector<std::string>;
 class RaycastTest : public UiTest {
 protected:
     Names HitsAt(Vector2 p) {
-        Canvas::ForceUpdateCanvases();
+        Canvas::RefreshAllCanvases();
         Names names;
-        for (const RaycastResult& r : UiRaycaster::RaycastAll(p))
-            names.push_back(r.gameObject->Name());
+        for (const PointerHit& r : UiRaycaster::RaycastAll(p)) names.push_back(r.hitObject->Name());
         return names;
     }
     const Vector2 centre{640, 360};
@@ -56,7 +55,7 @@ TEST_F(RaycastTest, ExcludedGraphics) {
     Image& off = MakeImage("targetOff", panel.Owner(), {0, 0}, {100, 100});
     Image& disabled = MakeImage("disabled", panel.Owner(), {0, 0}, {100, 100});
     Image& hidden = MakeImage("inactive", panel.Owner(), {0, 0}, {100, 100});
-    off.SetRaycastTarget(false);
+    off.SetReceivesPointer(false);
     disabled.SetEnabled(false);
     hidden.Owner().SetActive(false);
     EXPECT_EQ(HitsAt(centre), (Names{"panel"}));

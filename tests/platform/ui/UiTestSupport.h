@@ -10,7 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EventHandlers.h"
+#include "platform/ui/EventReceivers.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Input.h"
@@ -65,46 +65,46 @@ protected:
 
 // Writes "<name>:<Event>" for every UI event it receives into a shared log.
 class EventRecorder : public Component,
-                      public IPointerEnterHandler,
-                      public IPointerExitHandler,
-                      public IPointerDownHandler,
-                      public IPointerUpHandler,
-                      public IPointerClickHandler,
-                      public IBeginDragHandler,
-                      public IDragHandler,
-                      public IEndDragHandler,
-                      public IDropHandler,
-                      public IScrollHandler,
-                      public ISelectHandler,
-                      public IDeselectHandler,
-                      public IUpdateSelectedHandler,
-                      public IMoveHandler {
+                      public HoverEnterReceiver,
+                      public HoverExitReceiver,
+                      public PressReceiver,
+                      public ReleaseReceiver,
+                      public TapReceiver,
+                      public DragStartReceiver,
+                      public DragMoveReceiver,
+                      public DragEndReceiver,
+                      public DropReceiver,
+                      public ScrollReceiver,
+                      public SelectReceiver,
+                      public DeselectReceiver,
+                      public SelectedTickReceiver,
+                      public MoveReceiver {
 public:
     explicit EventRecorder(std::vector<std::string>* log) : log_(log) {}
 
-    std::vector<PointerEventData> pointerData;  // copies, kept past the frame
-    std::vector<AxisEventData> moves;
+    std::vector<PointerEvent> pointerData;  // copies, kept past the frame
+    std::vector<MoveEvent> moves;
 
-    void OnPointerEnter(PointerEventData& d) override { Pointer("Enter", d); }
-    void OnPointerExit(PointerEventData& d) override { Pointer("Exit", d); }
-    void OnPointerDown(PointerEventData& d) override { Pointer("Down", d); }
-    void OnPointerUp(PointerEventData& d) override { Pointer("Up", d); }
-    void OnPointerClick(PointerEventData& d) override { Pointer("Click", d); }
-    void OnBeginDrag(PointerEventData& d) override { Pointer("BeginDrag", d); }
-    void OnDrag(PointerEventData& d) override { Pointer("Drag", d); }
-    void OnEndDrag(PointerEventData& d) override { Pointer("EndDrag", d); }
-    void OnDrop(PointerEventData& d) override { Pointer("Drop", d); }
-    void OnScroll(PointerEventData& d) override { Pointer("Scroll", d); }
-    void OnSelect(BaseEventData&) override { Write("Select"); }
-    void OnDeselect(BaseEventData&) override { Write("Deselect"); }
-    void OnUpdateSelected(BaseEventData&) override { Write("UpdateSelected"); }
-    void OnMove(AxisEventData& d) override {
+    void OnHoverEnter(PointerEvent& d) override { Pointer("Enter", d); }
+    void OnHoverExit(PointerEvent& d) override { Pointer("Exit", d); }
+    void OnPressDown(PointerEvent& d) override { Pointer("Down", d); }
+    void OnPressUp(PointerEvent& d) override { Pointer("Up", d); }
+    void OnTap(PointerEvent& d) override { Pointer("Click", d); }
+    void OnDragStart(PointerEvent& d) override { Pointer("BeginDrag", d); }
+    void OnDragMove(PointerEvent& d) override { Pointer("Drag", d); }
+    void OnDragEnd(PointerEvent& d) override { Pointer("EndDrag", d); }
+    void OnDrop(PointerEvent& d) override { Pointer("Drop", d); }
+    void OnScroll(PointerEvent& d) override { Pointer("Scroll", d); }
+    void OnSelect(UiEvent&) override { Write("Select"); }
+    void OnDeselect(UiEvent&) override { Write("Deselect"); }
+    void OnSelectedTick(UiEvent&) override { Write("UpdateSelected"); }
+    void OnMove(MoveEvent& d) override {
         moves.push_back(d);
         Write("Move");
     }
 
 private:
-    void Pointer(const char* what, PointerEventData& d) {
+    void Pointer(const char* what, PointerEvent& d) {
         pointerData.push_back(d);
         Write(what);
     }
@@ -113,11 +113,9 @@ private:
 };
 
 // Only takes presses, and fails doing it.
-class ThrowingDownHandler : public Component, public IPointerDownHandler {
+class ThrowingDownHandler : public Component, public PressReceiver {
 public:
-    void OnPointerDown(PointerEventData&) override {
-        throw std::runtime_error("press handler broke");
-    }
+    void OnPressDown(PointerEvent&) override { throw std::runtime_error("press handler broke"); }
 };
 
 }  // namespace engine::uitest

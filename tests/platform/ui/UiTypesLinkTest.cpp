@@ -10,7 +10,7 @@
 namespace {
 
 TEST(UiTypesLink, WidgetTypesAreRegisteredWithoutNamingTheUiModule) {
-    for (const std::string name : {"LayoutRect", "Canvas", "CanvasScaler", "Camera", "Image",
+    for (const std::string name : {"LayoutRect", "Canvas", "CanvasSizer", "Camera", "Image",
                                    "Label", "Button", "Slider", "Dropdown", "EventSystem"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(engine::TypeRegistry::Instance().Contains(name));

@@ -228,9 +228,9 @@ TEST_F(WidgetTest, ColourChangeMarksVerticesDirtyAndCallsListeners) {
     image.SetColor(Color::Red());
     EXPECT_EQ(dirty, 1);
     EXPECT_TRUE(image.VerticesDirty());
-    const VertexHelper& mesh = image.Rebuild();
-    ASSERT_EQ(mesh.CurrentVertCount(), 4u);
-    EXPECT_EQ(mesh.CurrentIndexCount(), 6u);
+    const MeshBuilder& mesh = image.Rebuild();
+    ASSERT_EQ(mesh.VertexCount(), 4u);
+    EXPECT_EQ(mesh.IndexCount(), 6u);
     EXPECT_EQ(mesh.Vertices()[2].position, (Vector3{50, 25, 0}));
     EXPECT_EQ(mesh.Vertices()[0].color, Color::Red());
 }
@@ -238,9 +238,10 @@ TEST_F(WidgetTest, ColourChangeMarksVerticesDirtyAndCallsListeners) {
 TEST_F(WidgetTest, TypesAreRegisteredWithTheirFields) {
     ASSERT_TRUE(RegisterUiTypes());
     const char* types[] = {
-        "LayoutRect", "Camera",    "Canvas",     "CanvasScaler",   "Image",        "RawImage",
-        "Label",      "RichLabel", "InputField", "RichInputField", "Dropdown",     "Slider",
-        "ScrollBar",  "Button",    "Selectable", "AlphaGroup",     "EventTrigger", "EventSystem"};
+        "LayoutRect", "Camera",     "Canvas",     "CanvasSizer", "Image",
+        "RawImage",   "Label",      "RichLabel",  "InputField",  "RichInputField",
+        "Dropdown",   "Slider",     "ScrollBar",  "Button",      "InteractiveWidget",
+        "AlphaGroup", "EventRelay", "EventSystem"};
     for (const char* t : types) EXPECT_TRUE(TypeRegistry::Instance().Contains(t)) << t;
     auto made = TypeRegistry::Instance().Create("Slider");
     EXPECT_NE(dynamic_cast<Slider*>(made.get()), nullptr);

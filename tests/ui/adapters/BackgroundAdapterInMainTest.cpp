@@ -10,7 +10,7 @@
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/math/Vector3.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/CanvasSizer.h"
 #include "platform/ui/LayoutRect.h"
 #include "platform/ui/Screen.h"
 #include "tests/ui/adapters/AdapterFixture.h"
@@ -52,7 +52,7 @@ protected:
     // the size of the screen.
     engine::SceneObject& ScaledCanvas(const char* name, Vector2 reference) {
         engine::SceneObject& o = RootCanvas(name);
-        o.AddComponent<engine::CanvasScaler>().referenceResolution = reference;
+        o.AddComponent<engine::CanvasSizer>().referenceResolution = reference;
         return o;
     }
 
@@ -111,7 +111,7 @@ TEST_F(BackgroundTest, CoverFollowsTheCanvasAsTheScreenChanges) {
     Frame();
     EXPECT_EQ(RectOf(bg).SizeDelta(), Vector2(1080, 1921));
     Screen::SetResolution(1080, 2400);
-    engine::Canvas::ForceUpdateCanvases();
+    engine::Canvas::RefreshAllCanvases();
     Frame();
     EXPECT_EQ(RectOf(bg).SizeDelta(), Vector2(1350, 2400));
 }
@@ -176,7 +176,7 @@ TEST_F(BackgroundTest, TheScalerFoundFirstIsKeptUntilItIsDestroyed) {
     Frame();
     EXPECT_FLOAT_EQ(bg.GetTransform().LocalScale().x, 1.44f) << "still the first scaler";
 
-    engine::Object::Destroy(first.GetComponent<engine::CanvasScaler>());
+    engine::Object::Destroy(first.GetComponent<engine::CanvasSizer>());
     Frame();  // destroyed at the end of this frame
     Frame();
     EXPECT_FLOAT_EQ(bg.GetTransform().LocalScale().x, 2.0f);

@@ -61,8 +61,8 @@ TEST_F(AlterViewTest, TheFourFormsAndTheirDefaults) {
         ASSERT_TRUE(box().IsOpen());
         EXPECT_EQ(Texts(), c.expected);
         // Both buttons are always there.
-        EXPECT_TRUE(box().btn_ok->ActiveInHierarchy());
-        EXPECT_TRUE(box().btn_cancel->ActiveInHierarchy());
+        EXPECT_TRUE(box().btn_ok->IsActiveInTree());
+        EXPECT_TRUE(box().btn_cancel->IsActiveInTree());
         box().CloseUI();
     }
 }

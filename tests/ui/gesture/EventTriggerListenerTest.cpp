@@ -13,7 +13,7 @@
 
 namespace {
 
-using engine::PointerEventData;
+using engine::PointerEvent;
 using engine::SceneObject;
 using Lines = std::vector<std::string>;
 using uiparts_test::Stamp;
@@ -59,7 +59,7 @@ protected:
         return *l;
     }
 
-    PointerEventData data;
+    PointerEvent data;
 };
 
 // One script per gesture: D press, U release, B/G/E begin drag/drag/end drag, '.' a frame of 1/16
@@ -80,19 +80,19 @@ TEST_P(GestureRules, Script) {
     for (const char* p = c.script; *p != '\0'; ++p) {
         switch (*p) {
             case 'D':
-                l.OnPointerDown(data);
+                l.OnPressDown(data);
                 break;
             case 'U':
-                l.OnPointerUp(data);
+                l.OnPressUp(data);
                 break;
             case 'B':
-                l.OnBeginDrag(data);
+                l.OnDragStart(data);
                 break;
             case 'G':
-                l.OnDrag(data);
+                l.OnDragMove(data);
                 break;
             case 'E':
-                l.OnEndDrag(data);
+                l.OnDragEnd(data);
                 break;
             case '.':
                 Frame(kStep);
@@ -151,12 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GestureTest, ClickCarriesTheReleaseDataAndPressCarriesNone) {
     EventTriggerListener& l = Listen("a");
     std::vector<engine::Vector2> positions;
-    l.onClick.AddListener(
-        [&](SceneObject*, PointerEventData* d) { positions.push_back(d->position); });
+    l.onClick.AddListener([&](SceneObject*, PointerEvent* d) { positions.push_back(d->position); });
     data.position = {3, 4};
-    l.OnPointerDown(data);
+    l.OnPressDown(data);
     data.position = {7, 9};
-    l.OnPointerUp(data);
+    l.OnPressUp(data);
     data.position = {100, 100};  // the engine reuses its data for later events
     Frame(kStep);
     EXPECT_EQ(positions, (std::vector<engine::Vector2>{{7, 9}}));
@@ -165,30 +164,30 @@ TEST_F(GestureTest, ClickCarriesTheReleaseDataAndPressCarriesNone) {
 
 TEST_F(GestureTest, IsPressHoldsFromLongPressUntilRelease) {
     EventTriggerListener& l = Listen("a");
-    l.OnPointerDown(data);
+    l.OnPressDown(data);
     Frame(0.25);
     EXPECT_FALSE(l.IsPress());
     Frame(0.25);
     EXPECT_TRUE(l.IsPress());
     Frame(1.0);
     EXPECT_TRUE(l.IsPress());
-    l.OnPointerUp(data);
+    l.OnPressUp(data);
     EXPECT_FALSE(l.IsPress());
 }
 
 TEST_F(GestureTest, PassThroughEventsReachTheirHandles) {
     EventTriggerListener& l = Listen("a");
-    engine::BaseEventData base;
-    engine::AxisEventData axis;
-    l.OnPointerEnter(data);
-    l.OnPointerExit(data);
+    engine::UiEvent base;
+    engine::MoveEvent axis;
+    l.OnHoverEnter(data);
+    l.OnHoverExit(data);
     l.OnSelect(base);
-    l.OnUpdateSelected(base);
+    l.OnSelectedTick(base);
     l.OnDeselect(base);
     l.OnDrop(data);
     l.OnScroll(data);
     l.OnMove(axis);
-    l.OnPointerClick(data);  // the engine's own click: ignored
+    l.OnTap(data);  // the engine's own click: ignored
     Frame(kStep);
     EXPECT_EQ(log, (Lines{"enter@1.0000", "exit@1.0000", "select@1.0000", "updateSelect@1.0000",
                           "deselect@1.0000", "drop@1.0000", "scroll@1.0000", "move@1.0000"}));
@@ -209,13 +208,13 @@ TEST_P(ClickGuard, SecondClick) {
     const GuardCase& c = GetParam();
     EventTriggerListener& a = Listen("a");
     EventTriggerListener& b = c.sameListener ? a : Listen("b");
-    a.OnPointerDown(data);
-    a.OnPointerUp(data);
+    a.OnPressDown(data);
+    a.OnPressUp(data);
     Frame(1.0 / 32);
     ASSERT_EQ(log.size(), 2u);
-    b.OnPointerDown(data);
+    b.OnPressDown(data);
     for (int i = 1; i < c.framesBetween; ++i) Frame(1.0 / 32);
-    b.OnPointerUp(data);
+    b.OnPressUp(data);
     Frame(1.0 / 32);
     const std::string prefix = c.sameListener ? "" : "b:";
     const bool clicked = log.size() == 4 && log[3].rfind(prefix + "click@", 0) == 0;
@@ -241,12 +240,12 @@ protected:
 TEST_P(FrameRateEdges, OtherListenerClickedExactlyAtTheGuardsEndIsDelivered) {
     EventTriggerListener& a = Listen("a");
     EventTriggerListener& b = Listen("b");
-    a.OnPointerDown(data);
-    a.OnPointerUp(data);
+    a.OnPressDown(data);
+    a.OnPressUp(data);
     Frame(Step());  // a's click
     for (int i = 1; i < FramesIn(EventTriggerListener::CLICK_TIME); ++i) Frame(Step());
-    b.OnPointerDown(data);
-    b.OnPointerUp(data);
+    b.OnPressDown(data);
+    b.OnPressUp(data);
     Frame(Step());  // exactly CLICK_TIME after a's click
     ASSERT_EQ(log.size(), 4u) << ::testing::PrintToString(log);
     EXPECT_EQ(log[3].rfind("b:click@", 0), 0u) << log[3];
@@ -255,8 +254,8 @@ TEST_P(FrameRateEdges, OtherListenerClickedExactlyAtTheGuardsEndIsDelivered) {
 TEST_P(FrameRateEdges, SingleClickArrivesInTheFrameTheDoubleClickWindowEnds) {
     EventTriggerListener& a = Listen("a");
     a.SetIsEnableDoubleClick(true);
-    a.OnPointerDown(data);
-    a.OnPointerUp(data);
+    a.OnPressDown(data);
+    a.OnPressUp(data);
     int frames = 0;
     while (log.size() < 2 && frames < 100) {
         Frame(Step());
@@ -277,15 +276,15 @@ TEST_F(ProcessStartTest, FirstClickWithinTheFirstTenthOfASecondIsDropped) {
     SceneObject& o = SceneObject::Create("a");
     EventTriggerListener& l = *EventTriggerListener::Get(&o);
     int clicks = 0;
-    l.onClick.AddListener([&](SceneObject*, PointerEventData*) { ++clicks; });
-    PointerEventData d;
-    l.OnPointerDown(d);
-    l.OnPointerUp(d);
+    l.onClick.AddListener([&](SceneObject*, PointerEvent*) { ++clicks; });
+    PointerEvent d;
+    l.OnPressDown(d);
+    l.OnPressUp(d);
     Frame(1.0 / 32);  // 0.031 s: inside the guard of "a click at 0 by nobody"
     EXPECT_EQ(clicks, 0);
     Frame(0.25);
-    l.OnPointerDown(d);
-    l.OnPointerUp(d);
+    l.OnPressDown(d);
+    l.OnPressUp(d);
     Frame(1.0 / 32);
     EXPECT_EQ(clicks, 1);
 }
@@ -296,8 +295,8 @@ TEST_F(GestureTest, NoGestureWhileTwoFingersAreDownThenThePendingClickIsEvaluate
     input.TouchDown(1, {20, 20});
     Frame(kStep);
     ASSERT_EQ(engine::Input::TouchCount(), 2);
-    l.OnPointerDown(data);
-    l.OnPointerUp(data);
+    l.OnPressDown(data);
+    l.OnPressUp(data);
     for (int i = 0; i < 12; ++i) Frame(kStep);  // long enough for a long press: none either
     EXPECT_EQ(log, (Lines{"down@1.0625"}));
     input.TouchUp(1);
@@ -312,12 +311,12 @@ TEST_F(GestureTest, ThrowingClickHandlerRunsOnce) {
     SceneObject& o = SceneObject::Create("a");
     EventTriggerListener& l = *EventTriggerListener::Get(&o);
     int calls = 0;
-    l.onClick.AddListener([&](SceneObject*, PointerEventData*) {
+    l.onClick.AddListener([&](SceneObject*, PointerEvent*) {
         ++calls;
         throw std::runtime_error("click handler broke");
     });
-    l.OnPointerDown(data);
-    l.OnPointerUp(data);
+    l.OnPressDown(data);
+    l.OnPressUp(data);
     for (int i = 0; i < 5; ++i) Frame(kStep);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(ConsoleLines(engine::LogKind::Exception).size(), 1u);
@@ -338,9 +337,9 @@ TEST_P(HiddenMidGesture, NothingStaleFiresAfterShowingAgain) {
     EventTriggerListener& l = Listen("a");
     SceneObject& view = l.Owner();
     for (const char* p = c.shown; *p != '\0'; ++p) {
-        if (*p == 'D') l.OnPointerDown(data);
-        if (*p == 'U') l.OnPointerUp(data);
-        if (*p == 'G') l.OnDrag(data);
+        if (*p == 'D') l.OnPressDown(data);
+        if (*p == 'U') l.OnPressUp(data);
+        if (*p == 'G') l.OnDragMove(data);
         if (*p == '.') Frame(kStep);
     }
     ASSERT_EQ(log, c.whileShown);
@@ -354,8 +353,8 @@ TEST_P(HiddenMidGesture, NothingStaleFiresAfterShowingAgain) {
 
     log.clear();
     const std::string pressedAt = Stamp("down");
-    l.OnPointerDown(data);
-    l.OnPointerUp(data);
+    l.OnPressDown(data);
+    l.OnPressUp(data);
     Frame(kStep);
     ASSERT_EQ(log.size(), 2u) << ::testing::PrintToString(log);
     EXPECT_EQ(log[0], pressedAt);
@@ -384,10 +383,10 @@ TEST_F(GestureTest, DestroyingTheListenerDropsEveryHandler) {
     SceneObject& o = SceneObject::Create("a");
     auto token = std::make_shared<int>(0);
     EventTriggerListener& l = *EventTriggerListener::Get(&o);
-    l.onClick.AddListener([token](SceneObject*, PointerEventData*) {});
-    l.onMove.AddListener([token](SceneObject*, engine::AxisEventData*) {});
+    l.onClick.AddListener([token](SceneObject*, PointerEvent*) {});
+    l.onMove.AddListener([token](SceneObject*, engine::MoveEvent*) {});
     ASSERT_EQ(token.use_count(), 3);
-    engine::Object::DestroyImmediate(&o);
+    engine::Object::DestroyAtOnce(&o);
     EXPECT_EQ(token.use_count(), 1);
 }
 
@@ -396,11 +395,11 @@ TEST_F(GestureTest, DestroyingTheListenerDropsEveryHandler) {
 struct Row {
     std::vector<std::string>* log;
     std::string name;
-    void OnClick(SceneObject*, PointerEventData*) { log->push_back(name + ".OnClick"); }
-    void OnOther(SceneObject*, PointerEventData*) { log->push_back(name + ".OnOther"); }
+    void OnClick(SceneObject*, PointerEvent*) { log->push_back(name + ".OnClick"); }
+    void OnOther(SceneObject*, PointerEvent*) { log->push_back(name + ".OnOther"); }
 };
 
-using Handle = UIEventHandle<PointerEventData>;
+using Handle = UIEventHandle<PointerEvent>;
 
 class HandleListTest : public ::testing::Test {
 protected:
@@ -443,8 +442,8 @@ TEST_F(HandleListTest, RemoveListenerGoesByTargetAndMethod) {
 }
 
 TEST_F(HandleListTest, LambdaEqualsOnlyItsCopies) {
-    Handle h([this](SceneObject*, PointerEventData*) { log.push_back("lambda"); });
-    Handle other([this](SceneObject*, PointerEventData*) { log.push_back("lambda"); });
+    Handle h([this](SceneObject*, PointerEvent*) { log.push_back("lambda"); });
+    Handle other([this](SceneObject*, PointerEvent*) { log.push_back("lambda"); });
     list.AddListener(h);
     list.RemoveListener(other);
     EXPECT_EQ(Run(), (Lines{"lambda"}));
@@ -456,7 +455,7 @@ TEST_F(HandleListTest, LambdaEqualsOnlyItsCopies) {
 
 TEST_F(HandleListTest, ChangesDuringAnInvocationApplyToTheNextOne) {
     Handle second = Handle::From<&Row::OnClick>(b);
-    Handle first([&](SceneObject*, PointerEventData*) {
+    Handle first([&](SceneObject*, PointerEvent*) {
         log.push_back("first");
         list.AddListener(second);
         list.RemoveListener(Handle::From<&Row::OnClick>(a));
@@ -472,14 +471,14 @@ TEST_F(HandleListTest, HandlerOfADestroyedComponentIsPassedOver) {
     engine::Engine engine(testsupport::EngineOptionsIn(folder));
     struct Clicker : engine::Component {
         int clicks = 0;
-        void OnClick(SceneObject*, PointerEventData*) { ++clicks; }
+        void OnClick(SceneObject*, PointerEvent*) { ++clicks; }
     };
     SceneObject& obj = SceneObject::Create("x");
     Clicker& c = obj.AddComponent<Clicker>();
     list.AddListener(Handle::From<&Clicker::OnClick>(c));
     list.Invoke(nullptr, nullptr);
     EXPECT_EQ(c.clicks, 1);
-    engine::Object::DestroyImmediate(&obj);
+    engine::Object::DestroyAtOnce(&obj);
     list.Invoke(nullptr, nullptr);  // would touch freed memory if called
     SUCCEED();
 }

@@ -99,7 +99,7 @@ TEST_F(ItemTest, ItemWhoseViewWasDestroyedElsewhereReadsInactive) {
     Item item;
     item.setObj(&view);
     EXPECT_TRUE(item.IsActive());
-    engine::Object::DestroyImmediate(&view);
+    engine::Object::DestroyAtOnce(&view);
     EXPECT_FALSE(item.IsActive());
     item.IsActive(true);
     item.Destory();
@@ -127,7 +127,7 @@ TEST_P(PageRules, Writes) {
     page.setObj(&view);
     for (bool w : c.writes) page.IsActive(w);
     EXPECT_EQ(page.calls, c.expected);
-    EXPECT_EQ(view.ActiveSelf(), c.finalOwnFlag);
+    EXPECT_EQ(view.IsSelfActive(), c.finalOwnFlag);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,7 +161,7 @@ TEST_F(ItemTest, PageWithoutViewReadsFalseAndStillRunsTheHooks) {
 class ClickCounter : public AItemBase {
 public:
     explicit ClickCounter(int& clicks) : clicks_(clicks) {}
-    void OnClick(engine::SceneObject*, engine::PointerEventData*) override { ++clicks_; }
+    void OnClick(engine::SceneObject*, engine::PointerEvent*) override { ++clicks_; }
 
 private:
     int& clicks_;
@@ -170,8 +170,7 @@ private:
 TEST_F(ItemTest, AHandlerBoundToADroppedItemIsPassedOver) {
     int clicks = 0;
     auto item = std::make_unique<ClickCounter>(clicks);
-    const auto handle =
-        UIEventHandle<engine::PointerEventData>::From<&ClickCounter::OnClick>(*item);
+    const auto handle = UIEventHandle<engine::PointerEvent>::From<&ClickCounter::OnClick>(*item);
     handle(nullptr, nullptr);
     EXPECT_EQ(clicks, 1);
 
@@ -179,7 +178,7 @@ TEST_F(ItemTest, AHandlerBoundToADroppedItemIsPassedOver) {
     item.reset();
     handle(nullptr, nullptr);
     EXPECT_EQ(clicks, 1);
-    UIEventHandle<engine::PointerEventData>::From<&ClickCounter::OnClick>(copy)(nullptr, nullptr);
+    UIEventHandle<engine::PointerEvent>::From<&ClickCounter::OnClick>(copy)(nullptr, nullptr);
     EXPECT_EQ(clicks, 2);
 }
 

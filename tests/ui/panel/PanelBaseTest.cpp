@@ -225,7 +225,7 @@ TEST_F(PanelBaseTest, IsActiveWritesTheViewsOwnFlagAndAHiddenLayerClosesEveryVie
 
     UIRoot::Instance()->OnSetActive(UIDepthType::Medium, false);
     EXPECT_FALSE(panel.IsOpen());
-    EXPECT_TRUE(panel.m_viewObj->ActiveSelf());
+    EXPECT_TRUE(panel.m_viewObj->IsSelfActive());
     UIRoot::Instance()->OnSetActive(UIDepthType::Medium, true);
     EXPECT_TRUE(panel.IsOpen());
 }

@@ -128,7 +128,7 @@ inline void TapCentre(UiTestEnv& env, engine::InputDriver& input,
     ASSERT_NE(rect, nullptr) << target.Name() << " has no layout rect";
     const auto corners = rect->WorldCorners();
     const engine::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
-    const engine::Vector3 screen = UIRoot::Instance()->UICamera()->WorldToScreenPoint(centre);
+    const engine::Vector3 screen = UIRoot::Instance()->UICamera()->WorldToScreen(centre);
     input.Press({screen.x, screen.y});
     env.Tick();
     input.Release();

@@ -31,7 +31,7 @@ protected:
 
     static std::size_t ActiveCount(const std::vector<engine::SceneObject*>& objects) {
         std::size_t active = 0;
-        for (engine::SceneObject* o : objects) active += o->ActiveSelf() ? 1 : 0;
+        for (engine::SceneObject* o : objects) active += o->IsSelfActive() ? 1 : 0;
         return active;
     }
 };
@@ -90,9 +90,9 @@ TEST_F(UIRootTest, OnSetActiveChangesALayerOnlyWhenItDiffers) {
     UIRoot& root = env.MakeRoot();
     engine::SceneObject& near = root.GetDepthRoot(UIDepthType::Near)->Owner();
     root.OnSetActive(UIDepthType::Near, false);
-    EXPECT_FALSE(near.ActiveSelf());
+    EXPECT_FALSE(near.IsSelfActive());
     root.OnSetActive(UIDepthType::Near, true);
-    EXPECT_TRUE(near.ActiveSelf());
+    EXPECT_TRUE(near.IsSelfActive());
     root.OnSetActive(static_cast<UIDepthType>(9), false);  // no layer: nothing
     EXPECT_EQ(env.Console().Count(engine::LogKind::Error), 0u);
 }
@@ -132,14 +132,14 @@ TEST_F(UIRootTest, TheCommonTemplatesLoadFromTheFirstFrame) {
     engine::LayoutRect* tipsLayer = root.GetDepthRoot(UIDepthType::Tips);
     for (engine::SceneObject* tips : pool) {
         EXPECT_EQ(&tips->Parent()->GetTransform(), tipsLayer);
-        EXPECT_FALSE(tips->ActiveSelf());
+        EXPECT_FALSE(tips->IsSelfActive());
         EXPECT_EQ(tips->GetTransform().LocalPosition(), engine::Vector3::Zero());
         EXPECT_EQ(tips->GetTransform().LocalScale(), engine::Vector3::One());
     }
     engine::SceneObject* lock = root.LockScreenObject();
     ASSERT_NE(lock, nullptr);
     EXPECT_EQ(&lock->Parent()->GetTransform(), root.GetDepthRoot(UIDepthType::Top));
-    EXPECT_FALSE(lock->ActiveSelf());
+    EXPECT_FALSE(lock->IsSelfActive());
 }
 
 TEST_F(UIRootTest, AToastRisesStaysFadesAndReturnsToThePool) {
@@ -148,7 +148,7 @@ TEST_F(UIRootTest, AToastRisesStaysFadesAndReturnsToThePool) {
     ShowTips("hello");
 
     engine::SceneObject* tips = root.TipsPool().front();
-    ASSERT_TRUE(tips->ActiveSelf());
+    ASSERT_TRUE(tips->IsSelfActive());
     NoticeTipsItem* item = tips->GetComponent<NoticeTipsItem>();
     ASSERT_NE(item, nullptr);
     ASSERT_NE(item->TipsText(), nullptr);
@@ -173,12 +173,12 @@ TEST_F(UIRootTest, AToastRisesStaysFadesAndReturnsToThePool) {
         SCOPED_TRACE(at);
         EXPECT_NEAR(tips->GetTransform().LocalPosition().y, s.y, 0.01f);
         EXPECT_NEAR(item->AlphaGroup()->Alpha(), s.alpha, 0.01f);
-        EXPECT_EQ(tips->ActiveSelf(), s.active);
+        EXPECT_EQ(tips->IsSelfActive(), s.active);
     }
 
     // Shown again, it starts from the bottom, fully visible.
     ShowTips("again");
-    EXPECT_TRUE(tips->ActiveSelf());
+    EXPECT_TRUE(tips->IsSelfActive());
     EXPECT_EQ(tips->GetTransform().LocalPosition(), engine::Vector3::Zero());
     EXPECT_EQ(item->AlphaGroup()->Alpha(), 1.0f);
     EXPECT_EQ(item->TipsText()->Text(), "again");
@@ -195,14 +195,14 @@ TEST_F(UIRootTest, AToastHiddenMidwayStopsItsAnimationAndStartsAfreshWhenShownAg
     EXPECT_NEAR(tips->GetTransform().LocalPosition().y, 180.0f, 0.01f);  // frozen, not finished
 
     ShowTips("second");
-    ASSERT_TRUE(tips->ActiveSelf());
+    ASSERT_TRUE(tips->IsSelfActive());
     // 1.4 s later the first animation would have ended and hidden the toast; the new one is
     // still rising and fully visible.
     env.Frames(14);
-    EXPECT_TRUE(tips->ActiveSelf());
+    EXPECT_TRUE(tips->IsSelfActive());
     EXPECT_NEAR(tips->GetComponent<NoticeTipsItem>()->AlphaGroup()->Alpha(), 1.0f, 0.01f);
     env.Frames(10);
-    EXPECT_FALSE(tips->ActiveSelf());
+    EXPECT_FALSE(tips->IsSelfActive());
 }
 
 TEST_F(UIRootTest, ElevenToastsGrowThePoolByOneAndLaterOnesReuseInPoolOrder) {
@@ -219,7 +219,7 @@ TEST_F(UIRootTest, ElevenToastsGrowThePoolByOneAndLaterOnesReuseInPoolOrder) {
     ShowTips("reused");
     pool = root.TipsPool();
     ASSERT_EQ(pool.size(), 11u);
-    EXPECT_TRUE(pool[0]->ActiveSelf());
+    EXPECT_TRUE(pool[0]->IsSelfActive());
     EXPECT_EQ(ActiveCount(pool), 1u);
 }
 
@@ -229,7 +229,7 @@ TEST_F(UIRootTest, AToastBeforeThePoolHasLoadedIsMadeAtOnceAndThePoolFollowsIt) 
     std::vector<engine::SceneObject*> pool = root.TipsPool();
     ASSERT_EQ(pool.size(), 1u);
     engine::SceneObject* early = pool[0];
-    EXPECT_TRUE(early->ActiveSelf());
+    EXPECT_TRUE(early->IsSelfActive());
     EXPECT_EQ(early->GetComponent<NoticeTipsItem>()->TipsText()->Text(), "early");
 
     env.LoadCommonTemplates(root);
@@ -267,7 +267,7 @@ TEST_F(UIRootTest, LocksNestAndSurplusUnlocksAreAbsorbed) {
         SCOPED_TRACE(index++);
         Lock(s.isLock);
         EXPECT_EQ(root.LockScreenCount(), s.count);
-        EXPECT_EQ(root.LockScreenObject()->ActiveSelf(), s.shown);
+        EXPECT_EQ(root.LockScreenObject()->IsSelfActive(), s.shown);
     }
 }
 
@@ -291,7 +291,7 @@ TEST(UIRootLockTest, ALockCountedBeforeTheLockScreenLoadedHoldsOnceItHas) {
         for (bool isLock : c.early) EventMgr::Dispatch(UICommonEvent::LockScreen, isLock);
         local.LoadCommonTemplates(root);
         ASSERT_NE(root.LockScreenObject(), nullptr);
-        EXPECT_EQ(root.LockScreenObject()->ActiveSelf(), c.shownAfterLoad);
+        EXPECT_EQ(root.LockScreenObject()->IsSelfActive(), c.shownAfterLoad);
     }
 }
 

@@ -38,7 +38,7 @@ protected:
 // "name@seconds" with the current unscaled time, to four decimals.
 inline std::string Stamp(const std::string& name) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "@%.4f", engine::Time::unscaledTime());
+    std::snprintf(buffer, sizeof buffer, "@%.4f", engine::Time::RealTime());
     return name + buffer;
 }
 

@@ -110,8 +110,8 @@ TEST_F(CreationTest, ItemFactories) {
     SceneObject* view = row->m_viewObj.Get();
     ASSERT_NE(view, nullptr);
     EXPECT_NE(view, &tmpl->Owner());
-    EXPECT_TRUE(view->ActiveSelf());
-    EXPECT_FALSE(tmpl->Owner().ActiveSelf());  // the template stays as it was
+    EXPECT_TRUE(view->IsSelfActive());
+    EXPECT_FALSE(tmpl->Owner().IsSelfActive());  // the template stays as it was
     EXPECT_EQ(view->Parent(), &list->Owner());
     ExpectNear(view->GetTransform().LocalPosition(), {0, 0, 0});
     EXPECT_EQ(row->RectTrans.Get(), &view->GetTransform());
@@ -124,7 +124,7 @@ TEST_F(CreationTest, ItemFactories) {
     std::unique_ptr<Row> same = UIUtility::CreateItemNoClone<Row>(&tmpl->Owner());
     ASSERT_TRUE(same);
     EXPECT_EQ(same->m_viewObj.Get(), &tmpl->Owner());
-    EXPECT_TRUE(tmpl->Owner().ActiveSelf());
+    EXPECT_TRUE(tmpl->Owner().IsSelfActive());
     std::unique_ptr<Row> byName = UIUtility::CreateItemNoClone<Row>(list, "row");
     ASSERT_TRUE(byName);
     EXPECT_EQ(byName->m_viewObj.Get(), &tmpl->Owner());
@@ -196,7 +196,7 @@ TEST_F(CoordinateTest, CanvasPositionIgnoresDepth) {
 
 TEST_F(CoordinateTest, ScreenToWorldAndDragFollow) {
     LayoutRect& item = Rect("item", &canvas->Owner());
-    engine::PointerEventData data;
+    engine::PointerEvent data;
     data.position = {700, 400};
     ExpectNear(UIUtility::GetScreenToWorld(&item, &data), {700, 400, 0});
     UIUtility::DragFollow(&item, &data);
@@ -213,7 +213,7 @@ TEST_F(CoordinateTest, ScreenToWorldAndDragFollow) {
 TEST_F(CoordinateTest, PlaneSeenEdgeOnDoesNotProject) {
     LayoutRect& item = Rect("edge", &canvas->Owner());
     item.SetLocalEulerAngles({0, 90, 0});  // the rect's plane now contains the line of sight
-    engine::PointerEventData data;
+    engine::PointerEvent data;
     data.position = {700, 400};
     EXPECT_EQ(UIUtility::GetScreenToWorld(&item, &data), (Vector3{}));
     // Dragging it there keeps it in place instead of throwing it to the world origin.

@@ -237,7 +237,7 @@ TEST_F(ValueTest, SetActiveEXTouchesOnlyAChangedFlag) {
     struct Counter : engine::Component {
         int* enables;
         explicit Counter(int* e) : enables(e) {}
-        void OnEnable() override { ++*enables; }
+        void OnEnabled() override { ++*enables; }
     };
     int enables = 0;
     host.AddComponent<Counter>(&enables);
@@ -245,7 +245,7 @@ TEST_F(ValueTest, SetActiveEXTouchesOnlyAChangedFlag) {
     UIUtilityEx::SetActiveEX(&host, true);
     EXPECT_EQ(enables, 1);
     UIUtilityEx::SetActiveEX(&host.GetTransform(), false);
-    EXPECT_FALSE(host.ActiveSelf());
+    EXPECT_FALSE(host.IsSelfActive());
     UIUtilityEx::SetActiveEX(static_cast<engine::Component*>(&host.GetTransform()), true);
     EXPECT_EQ(enables, 2);
     UIUtilityEx::SetActiveEX(static_cast<engine::Transform*>(nullptr), true);  // silent

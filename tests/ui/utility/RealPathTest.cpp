@@ -15,7 +15,7 @@
 
 namespace {
 
-using engine::PointerEventData;
+using engine::PointerEvent;
 using engine::SceneObject;
 using Lines = std::vector<std::string>;
 using uiparts_test::Stamp;
@@ -57,7 +57,7 @@ protected:
     }
 
     UIUtility::PointerHandle Recorder(const char* what) {
-        return [this, what](SceneObject* go, PointerEventData*) {
+        return [this, what](SceneObject* go, PointerEvent*) {
             log.push_back(Stamp(go->Name() + ":" + what));
         };
     }
@@ -70,7 +70,7 @@ TEST_F(RealPathTest, TapOnABoundButtonClicksItOnce) {
     std::vector<SceneObject*> objects;
     std::vector<engine::Vector2> positions;
     SceneObject* bound =
-        UIUtility::BindClickEvent(Root(), "btn_ok", [&](SceneObject* go, PointerEventData* d) {
+        UIUtility::BindClickEvent(Root(), "btn_ok", [&](SceneObject* go, PointerEvent* d) {
             objects.push_back(go);
             positions.push_back(d->position);
         });
@@ -172,16 +172,16 @@ TEST_F(RealPathTest, ButtonClickFormsAndTriggerEntries) {
 
     // A trigger entry on the panel, which has neither trigger nor selectable yet.
     SceneObject* panel = UIUtility::Control("panel", root);
-    EXPECT_EQ(UIUtility::BindUIEvent(panel, engine::EventTriggerType::PointerDown,
-                                     [&](engine::BaseEventData&) { calls.push_back("trigger"); }),
+    EXPECT_EQ(UIUtility::BindUIEvent(panel, engine::UiEventKind::PressDown,
+                                     [&](engine::UiEvent&) { calls.push_back("trigger"); }),
               panel);
-    ASSERT_NE(panel->GetComponent<engine::Selectable>(), nullptr);
-    EXPECT_EQ(panel->GetComponent<engine::Selectable>()->transition,
-              engine::SelectionTransition::None);
-    EXPECT_EQ(panel->GetComponent<engine::EventTrigger>()->triggers.size(), 1u);
-    EXPECT_EQ(UIUtility::BindUIEvent(nullptr, engine::EventTriggerType::PointerDown,
-                                     [](engine::BaseEventData&) {}),
-              nullptr);
+    ASSERT_NE(panel->GetComponent<engine::InteractiveWidget>(), nullptr);
+    EXPECT_EQ(panel->GetComponent<engine::InteractiveWidget>()->transition,
+              engine::StateTransition::None);
+    EXPECT_EQ(panel->GetComponent<engine::EventRelay>()->triggers.size(), 1u);
+    EXPECT_EQ(
+        UIUtility::BindUIEvent(nullptr, engine::UiEventKind::PressDown, [](engine::UiEvent&) {}),
+        nullptr);
 
     input.Press({640, 360});
     Frame(kStep);

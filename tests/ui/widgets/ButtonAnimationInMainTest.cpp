@@ -99,7 +99,7 @@ TEST_F(ButtonAnimationTest, DestroyedMidwayLeavesTheScaleWhereItWas) {
     input.Press(kOnButton);
     Frame();
     Frames(0.1);
-    engine::Object::DestroyImmediate(*anim);
+    engine::Object::DestroyAtOnce(*anim);
     const Vector3 stopped = Scale();
     Frames(0.5);
     EXPECT_EQ(Scale(), stopped);

@@ -89,23 +89,23 @@ TEST_F(ClickEffectTest, ShownForItsLengthOnlyWhenLongerThanHalfASecond) {
             effect = &MakeEffect(c.length);
         }
         SceneObject& child = Child(*effect);
-        EXPECT_FALSE(child.ActiveSelf());  // hidden from creation
+        EXPECT_FALSE(child.IsSelfActive());  // hidden from creation
 
         input.Press({100, 200});
         Frame();
-        EXPECT_EQ(child.ActiveSelf(), c.shown);
+        EXPECT_EQ(child.IsSelfActive(), c.shown);
         EXPECT_EQ(child.GetTransform().Position(), (Vector3{100, 200, 0}));
         input.Release();
         if (c.shown) {
             Frames(c.length - 0.1);
-            EXPECT_TRUE(child.ActiveSelf());
+            EXPECT_TRUE(child.IsSelfActive());
             Frames(0.2);
-            EXPECT_FALSE(child.ActiveSelf());
+            EXPECT_FALSE(child.IsSelfActive());
         } else {
             Frames(1.0);
-            EXPECT_FALSE(child.ActiveSelf());
+            EXPECT_FALSE(child.IsSelfActive());
         }
-        engine::Object::DestroyImmediate(effect->Owner());
+        engine::Object::DestroyAtOnce(effect->Owner());
     }
 }
 
@@ -115,14 +115,14 @@ TEST_F(ClickEffectTest, SecondTapRestartsTheShowAtTheNewPoint) {
     SceneObject& child = Child(effect);
     Tap({100, 100});
     Frames(0.3);  // 0.4 s into the first show
-    ASSERT_TRUE(child.ActiveSelf());
+    ASSERT_TRUE(child.IsSelfActive());
 
     Tap({300, 400});
     EXPECT_EQ(child.GetTransform().Position(), (Vector3{300, 400, 0}));
     Frames(0.4);  // past the end of the first show, inside the second
-    EXPECT_TRUE(child.ActiveSelf());
+    EXPECT_TRUE(child.IsSelfActive());
     Frames(0.2);
-    EXPECT_FALSE(child.ActiveSelf());
+    EXPECT_FALSE(child.IsSelfActive());
 }
 
 TEST_F(ClickEffectTest, EveryEffectReactsAndInstanceIsTheLastMade) {
@@ -134,7 +134,7 @@ TEST_F(ClickEffectTest, EveryEffectReactsAndInstanceIsTheLastMade) {
 
     Tap({50, 60});
     for (ClickEffect* e : {&first, &second}) {
-        EXPECT_TRUE(Child(*e).ActiveSelf()) << e->Name();
+        EXPECT_TRUE(Child(*e).IsSelfActive()) << e->Name();
         EXPECT_EQ(Child(*e).GetTransform().Position(), (Vector3{50, 60, 0}));
     }
 }
@@ -155,7 +155,7 @@ TEST_F(ClickEffectTest, ThroughACameraTheEffectLandsUnderThePointer) {
     for (const engine::Vector2 at : {engine::Vector2{640, 360}, engine::Vector2{10, 700}}) {
         effect.ShowClick({at.x, at.y, 0});
         const Vector3 placed = Child(effect).GetTransform().Position();
-        const engine::Vector2 back = engine::RectUtility::WorldToScreenPoint(&camera, placed);
+        const engine::Vector2 back = engine::RectUtility::WorldToScreen(&camera, placed);
         EXPECT_NEAR(back.x, at.x, 0.01);
         EXPECT_NEAR(back.y, at.y, 0.01);
         // On the canvas root's plane.
@@ -177,7 +177,7 @@ TEST_F(ClickEffectTest, WithoutItsChildItWritesTheMissAndStaysInert) {
     Tap({10, 10});
     effect.ShowClick({1, 2, 0});
     Frames(1.0);
-    EXPECT_TRUE(host.FindChild("SomethingElse")->ActiveSelf());
+    EXPECT_TRUE(host.FindChild("SomethingElse")->IsSelfActive());
     EXPECT_TRUE(Lines(engine::LogKind::Exception).empty());
     // Not kept across loads either: the host stays in the scene it was made in.
     EXPECT_EQ(host.GetScene(), &engine.ActiveScene());
@@ -189,7 +189,7 @@ TEST_F(ClickEffectTest, WithoutAnEffectStateTheChildMovesButIsNeverShown) {
     SceneObject& child = Child(effect);
     Tap({70, 80});
     EXPECT_EQ(child.GetTransform().Position(), (Vector3{70, 80, 0}));
-    EXPECT_FALSE(child.ActiveSelf());
+    EXPECT_FALSE(child.IsSelfActive());
 }
 
 TEST_F(ClickEffectTest, BeforeTheUiRootExistsTapsDoNothing) {
@@ -199,7 +199,7 @@ TEST_F(ClickEffectTest, BeforeTheUiRootExistsTapsDoNothing) {
     Tap({70, 80});
     effect.ShowClick({5, 6, 0});
     EXPECT_EQ(child.GetTransform().Position(), before);
-    EXPECT_FALSE(child.ActiveSelf());
+    EXPECT_FALSE(child.IsSelfActive());
 }
 
 TEST_F(ClickEffectTest, LivesAcrossSceneLoads) {
@@ -210,7 +210,7 @@ TEST_F(ClickEffectTest, LivesAcrossSceneLoads) {
     Frame();
     ASSERT_TRUE(handle);
     Tap({30, 40});
-    EXPECT_TRUE(Child(*handle).ActiveSelf());
+    EXPECT_TRUE(Child(*handle).IsSelfActive());
 }
 
 TEST_F(ClickEffectTest, DestroyedWhileShowingLeavesNothingBehind) {

@@ -34,7 +34,7 @@ protected:
 
 TEST_F(ColorGroupTest, ColourReachesWhatWasActiveOnTheFirstFrame) {
     Frame();
-    EXPECT_FALSE(group->RaycastTarget());
+    EXPECT_FALSE(group->ReceivesPointer());
     Image& late = RectChild("Late", group->Owner()).Owner().AddComponent<Image>();
     hiddenImage->Owner().SetActive(true);
 
@@ -53,12 +53,12 @@ TEST_F(ColorGroupTest, ColourReachesWhatWasActiveOnTheFirstFrame) {
 TEST_F(ColorGroupTest, BeforeItsFirstFrameNothingFollows) {
     group->SetColor(kRed);
     EXPECT_EQ(direct->GetColor(), Color::White());
-    EXPECT_TRUE(group->RaycastTarget());
+    EXPECT_TRUE(group->ReceivesPointer());
 }
 
 TEST_F(ColorGroupTest, ADestroyedMemberIsSkipped) {
     Frame();
-    engine::Object::DestroyImmediate(direct->Owner());
+    engine::Object::DestroyAtOnce(direct->Owner());
     group->SetColor(kRed);
     EXPECT_EQ(nested->GetColor(), kRed);
     EXPECT_TRUE(Lines(engine::LogKind::Exception).empty());
@@ -84,10 +84,10 @@ TEST_F(EmptyRaycastTest, DrawsNothingButCatchesHits) {
     image.GetTransform().SetLocalPosition({400, 0, 0});
     Frame();
 
-    EXPECT_EQ(empty.Rebuild().CurrentVertCount(), 0u);
-    EXPECT_EQ(empty.Rebuild().CurrentIndexCount(), 0u);
-    EXPECT_GT(image.Rebuild().CurrentVertCount(), 0u);  // an ordinary graphic does draw
-    EXPECT_TRUE(empty.RaycastTarget());
+    EXPECT_EQ(empty.Rebuild().VertexCount(), 0u);
+    EXPECT_EQ(empty.Rebuild().IndexCount(), 0u);
+    EXPECT_GT(image.Rebuild().VertexCount(), 0u);  // an ordinary graphic does draw
+    EXPECT_TRUE(empty.ReceivesPointer());
 
     struct Case {
         engine::Vector2 at;
@@ -101,10 +101,10 @@ TEST_F(EmptyRaycastTest, DrawsNothingButCatchesHits) {
             continue;
         }
         ASSERT_FALSE(hits.empty()) << c.hit;
-        EXPECT_EQ(hits.front().gameObject->Name(), c.hit);
+        EXPECT_EQ(hits.front().hitObject->Name(), c.hit);
     }
 
-    empty.SetRaycastTarget(false);
+    empty.SetReceivesPointer(false);
     EXPECT_TRUE(engine::EventSystem::Current()->RaycastAll({640, 360}).empty());
 }
 

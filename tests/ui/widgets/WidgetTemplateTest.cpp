@@ -43,7 +43,7 @@ TEST_F(WidgetTemplateTest, ATemplateCarriesEveryWidgetWithItsFields) {
             {"name": "Group", "transform": {"type": "LayoutRect"},
              "components": [{"type": "ColorGroupInMain", "fields": {"color": [1, 0, 0, 1]}}]},
             {"name": "Touch", "transform": {"type": "LayoutRect"},
-             "components": [{"type": "EmptyRaycastInMain", "fields": {"raycastTarget": false}}]},
+             "components": [{"type": "EmptyRaycastInMain", "fields": {"receivesPointer": false}}]},
             {"name": "Title", "transform": {"type": "LayoutRect"},
              "components": [{"type": "Label"}, {"type": "FontAssignCtrl"}]},
             {"name": "Spinner", "components": [{"type": "LoadingScroll"}]}
@@ -57,7 +57,7 @@ TEST_F(WidgetTemplateTest, ATemplateCarriesEveryWidgetWithItsFields) {
     EXPECT_EQ(group->GetColor(), (engine::Color{1, 0, 0, 1}));
     auto* touch = made->FindChild("Touch")->GetComponent<engine::EmptyRaycastInMain>();
     ASSERT_NE(touch, nullptr);
-    EXPECT_FALSE(touch->RaycastTarget());
+    EXPECT_FALSE(touch->ReceivesPointer());
     EXPECT_NE(made->FindChild("Title")->GetComponent<FontAssignCtrl>(), nullptr);
     EXPECT_NE(made->FindChild("Spinner")->GetComponent<LoadingScroll>(), nullptr);
 }
@@ -77,12 +77,12 @@ TEST_F(WidgetTemplateTest, ATapEffectFromATemplateShowsOnATap) {
     ASSERT_NE(made, nullptr);
     engine::SceneObject* child = made->FindChild(ClickEffect::kEffectChildName);
     ASSERT_NE(child, nullptr);
-    EXPECT_FALSE(child->ActiveSelf());
+    EXPECT_FALSE(child->IsSelfActive());
     EXPECT_EQ(ClickEffect::Instance(), made->GetComponent<ClickEffect>());
 
     input.Press({321, 123});
     Frame();
-    EXPECT_TRUE(child->ActiveSelf());
+    EXPECT_TRUE(child->IsSelfActive());
     EXPECT_EQ(child->GetTransform().Position(), (engine::Vector3{321, 123, 0}));
 }
 

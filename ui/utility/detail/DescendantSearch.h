@@ -9,7 +9,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/ui/LayoutRect.h"
 
-namespace uiutility_detail {
+namespace ui_utility::detail {
 
 // `transform` as a C, or null. Nearly every transform met is exactly a plain transform or exactly a
 // C: the identity of its type record tells those apart without the hierarchy walk of a dynamic
@@ -56,4 +56,4 @@ C* FindDescendant(const engine::Transform& root, std::string_view name) {
     return nullptr;
 }
 
-}  // namespace uiutility_detail
+}  // namespace ui_utility::detail

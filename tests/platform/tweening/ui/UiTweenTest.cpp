@@ -75,7 +75,7 @@ TEST_F(UiTweens, LayoutRectWholeAndOneAxis) {
         SCOPED_TRACE(c.name);
         LayoutRect& r = NewRect();
         auto read = [&] { return c.size ? r.SizeDelta() : r.AnchoredPosition(); };
-        Tween t = c.make(r).SetEase(Ease::Linear);
+        Tween t = c.make(r).SetEasing(Ease::Linear);
         Frames(1, 0.5);
         EXPECT_TRUE(Vector2::Approximately(read(), c.atHalf, 1e-4f)) << read();
         Frames(1, 0.5);
@@ -88,12 +88,12 @@ TEST_F(UiTweens, GraphicColourAndAlpha) {
     engine::SceneObject& o = engine::SceneObject::Create("Image");
     engine::Image& image = o.AddComponent<engine::Image>();
     image.SetColor({0.2f, 0.4f, 0.6f, 1.0f});
-    tweening::Fade(image, 0.0f, 1).SetEase(Ease::Linear);
+    tweening::Fade(image, 0.0f, 1).SetEasing(Ease::Linear);
     Frames(1, 0.5);
     EXPECT_TRUE(Color::Approximately(image.GetColor(), {0.2f, 0.4f, 0.6f, 0.5f}, 1e-4f))
         << image.GetColor();
     tweening::KillTarget(image);
-    tweening::GraphicColor(image, Color(1, 1, 1, 1), 1).SetEase(Ease::Linear);
+    tweening::GraphicColor(image, Color(1, 1, 1, 1), 1).SetEasing(Ease::Linear);
     Frames(1, 0.5);
     EXPECT_TRUE(Color::Approximately(image.GetColor(), {0.6f, 0.7f, 0.8f, 0.75f}, 1e-4f))
         << image.GetColor();
@@ -102,10 +102,10 @@ TEST_F(UiTweens, GraphicColourAndAlpha) {
 TEST_F(UiTweens, AlphaGroupFadeAndItsDeath) {
     engine::SceneObject& o = engine::SceneObject::Create("Group");
     engine::AlphaGroup& group = o.AddComponent<engine::AlphaGroup>();
-    Tween fade = tweening::Fade(group, 0.0f, 0.8f).SetEase(Ease::InOutQuad);
+    Tween fade = tweening::Fade(group, 0.0f, 0.8f).SetEasing(Ease::InOutQuad);
     Frames(1, 0.4);
     EXPECT_NEAR(group.Alpha(), 0.5f, 1e-4f);
-    engine::Object::DestroyImmediate(o);
+    engine::Object::DestroyAtOnce(o);
     Frames(1, 0.1);
     EXPECT_FALSE(fade.IsAlive());
 }

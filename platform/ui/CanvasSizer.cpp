@@ -1,4 +1,4 @@
-#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/CanvasSizer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 namespace engine {
 
-float CanvasScaler::ComputeScaleFactor() const {
+float CanvasSizer::ComputeScaleFactor() const {
     const float w = static_cast<float>(Screen::Width());
     const float h = static_cast<float>(Screen::Height());
     float factor = 1.0f;
@@ -23,17 +23,17 @@ float CanvasScaler::ComputeScaleFactor() const {
             const float byWidth = w / referenceResolution.x;
             const float byHeight = h / referenceResolution.y;
             switch (screenMatchMode) {
-                case ScreenMatchMode::MatchWidthOrHeight: {
+                case ScreenFit::MatchWidthOrHeight: {
                     // Blend in log space, so that halfway between x2 and x0.5 is x1, not x1.25.
                     const float t = math::Clamp01(matchWidthOrHeight);
                     factor = std::pow(
                         2.0f, math::LerpUnclamped(std::log2(byWidth), std::log2(byHeight), t));
                     break;
                 }
-                case ScreenMatchMode::Expand:
+                case ScreenFit::Expand:
                     factor = std::min(byWidth, byHeight);
                     break;
-                case ScreenMatchMode::Shrink:
+                case ScreenFit::Shrink:
                     factor = std::max(byWidth, byHeight);
                     break;
             }
@@ -48,18 +48,17 @@ float CanvasScaler::ComputeScaleFactor() const {
     return factor > 0.0f && std::isfinite(factor) ? factor : 1.0f;
 }
 
-void CanvasScaler::Apply(Canvas& canvas) const {
+void CanvasSizer::Apply(Canvas& canvas) const {
     canvas.SetScaleFactor(ComputeScaleFactor());
 }
 
-void CanvasScaler::OnEnable() {
-    if (auto* canvas = GetComponent<Canvas>(); canvas && canvas->IsActiveAndEnabled())
+void CanvasSizer::OnEnabled() {
+    if (auto* canvas = GetComponent<Canvas>(); canvas && canvas->IsEnabledInTree())
         canvas->Refresh();
 }
 
-void CanvasScaler::Update() {
-    if (auto* canvas = GetComponent<Canvas>(); canvas && canvas->IsActiveAndEnabled())
-        Apply(*canvas);
+void CanvasSizer::Update() {
+    if (auto* canvas = GetComponent<Canvas>(); canvas && canvas->IsEnabledInTree()) Apply(*canvas);
 }
 
 }  // namespace engine

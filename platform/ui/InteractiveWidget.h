@@ -4,14 +4,14 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/math/Color.h"
 #include "platform/resources/Assets.h"
-#include "platform/ui/EventHandlers.h"
+#include "platform/ui/EventReceivers.h"
 #include "platform/ui/Graphic.h"
 
 namespace engine {
 
-enum class SelectionTransition { None, ColorTint, SpriteSwap, Animation };
+enum class StateTransition { None, ColorTint, SpriteSwap, Animation };
 
-struct ColorBlock {
+struct StateColors {
     Color normalColor = Color::White();
     Color highlightedColor{0.96f, 0.96f, 0.96f, 1.0f};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
@@ -21,7 +21,7 @@ struct ColorBlock {
     float fadeDuration = 0.1f;
 };
 
-struct SpriteState {
+struct StateSprites {
     Ref<Sprite> highlightedSprite;
     Ref<Sprite> pressedSprite;
     Ref<Sprite> selectedSprite;
@@ -32,21 +32,21 @@ struct SpriteState {
 // selected it, and shows that state on its target graphic through its transition. Interaction also
 // needs every alpha group above to allow it. The animation transition has no animator to drive
 // here and shows nothing.
-class Selectable : public Component,
-                   public IPointerDownHandler,
-                   public IPointerUpHandler,
-                   public IPointerEnterHandler,
-                   public IPointerExitHandler,
-                   public ISelectHandler,
-                   public IDeselectHandler {
+class InteractiveWidget : public Component,
+                          public PressReceiver,
+                          public ReleaseReceiver,
+                          public HoverEnterReceiver,
+                          public HoverExitReceiver,
+                          public SelectReceiver,
+                          public DeselectReceiver {
 public:
-    enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
+    enum class InteractionState { Normal, Highlighted, Pressed, Selected, Disabled };
 
-    Selectable() = default;
+    InteractiveWidget() = default;
 
-    SelectionTransition transition = SelectionTransition::ColorTint;
-    ColorBlock colors;
-    SpriteState spriteState;
+    StateTransition transition = StateTransition::ColorTint;
+    StateColors colors;
+    StateSprites spriteState;
     // The graphic the transition works on; the graphic on the same object when left empty.
     Ref<Graphic> targetGraphic;
 
@@ -54,22 +54,22 @@ public:
     void SetInteractable(bool on);
     // Interactable, and allowed by the alpha groups above.
     bool IsInteractable() const;
-    SelectionState CurrentSelectionState() const;
+    InteractionState CurrentInteractionState() const;
 
     // Makes this the selected object of the current event system.
     virtual void Select();
 
-    void OnPointerDown(PointerEventData& eventData) override;
-    void OnPointerUp(PointerEventData& eventData) override;
-    void OnPointerEnter(PointerEventData& eventData) override;
-    void OnPointerExit(PointerEventData& eventData) override;
-    void OnSelect(BaseEventData& eventData) override;
-    void OnDeselect(BaseEventData& eventData) override;
+    void OnPressDown(PointerEvent& eventData) override;
+    void OnPressUp(PointerEvent& eventData) override;
+    void OnHoverEnter(PointerEvent& eventData) override;
+    void OnHoverExit(PointerEvent& eventData) override;
+    void OnSelect(UiEvent& eventData) override;
+    void OnDeselect(UiEvent& eventData) override;
 
 protected:
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void OnCreate() override;
+    void OnEnabled() override;
+    void OnDisabled() override;
     void UpdateState();
 
 private:

@@ -9,17 +9,17 @@ class Canvas;
 
 // Sets the scale factor of the root canvas on its object, so that a layout made for one screen
 // size fits others.
-class CanvasScaler : public Component {
+class CanvasSizer : public Component {
 public:
     enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };
-    enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+    enum class ScreenFit { MatchWidthOrHeight, Expand, Shrink };
 
-    CanvasScaler() = default;
+    CanvasSizer() = default;
 
     ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
     float scaleFactor = 1.0f;                     // ConstantPixelSize
     Vector2 referenceResolution{800.0f, 600.0f};  // ScaleWithScreenSize
-    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+    ScreenFit screenMatchMode = ScreenFit::MatchWidthOrHeight;
     // 0 follows the width, 1 the height; between, a geometric blend of the two.
     float matchWidthOrHeight = 0.0f;
     float fallbackScreenDpi = 96.0f;  // ConstantPhysicalSize, when the screen reports none
@@ -30,7 +30,7 @@ public:
     void Apply(Canvas& canvas) const;
 
 protected:
-    void OnEnable() override;
+    void OnEnabled() override;
     void Update() override;
 };
 

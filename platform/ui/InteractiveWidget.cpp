@@ -1,4 +1,4 @@
-#include "platform/ui/Selectable.h"
+#include "platform/ui/InteractiveWidget.h"
 
 #include "platform/ui/AlphaGroup.h"
 #include "platform/ui/EventSystem.h"
@@ -6,66 +6,66 @@
 
 namespace engine {
 
-void Selectable::Awake() {
+void InteractiveWidget::OnCreate() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
 }
 
-void Selectable::OnEnable() {
+void InteractiveWidget::OnEnabled() {
     UpdateState();
 }
 
-void Selectable::OnDisable() {
+void InteractiveWidget::OnDisabled() {
     pointerInside_ = pointerDown_ = hasSelection_ = false;
     UpdateState();
 }
 
-void Selectable::SetInteractable(bool on) {
+void InteractiveWidget::SetInteractable(bool on) {
     if (on == interactable_) return;
     interactable_ = on;
     if (!on) pointerDown_ = false;
     UpdateState();
 }
 
-bool Selectable::IsInteractable() const {
+bool InteractiveWidget::IsInteractable() const {
     return interactable_ && AlphaGroup::AllowsInteraction(Owner());
 }
 
-Selectable::SelectionState Selectable::CurrentSelectionState() const {
-    if (!IsInteractable()) return SelectionState::Disabled;
-    if (pointerDown_) return SelectionState::Pressed;
-    if (hasSelection_) return SelectionState::Selected;
-    if (pointerInside_) return SelectionState::Highlighted;
-    return SelectionState::Normal;
+InteractiveWidget::InteractionState InteractiveWidget::CurrentInteractionState() const {
+    if (!IsInteractable()) return InteractionState::Disabled;
+    if (pointerDown_) return InteractionState::Pressed;
+    if (hasSelection_) return InteractionState::Selected;
+    if (pointerInside_) return InteractionState::Highlighted;
+    return InteractionState::Normal;
 }
 
-void Selectable::UpdateState() {
-    const SelectionState state = CurrentSelectionState();
+void InteractiveWidget::UpdateState() {
+    const InteractionState state = CurrentInteractionState();
     Graphic* graphic = targetGraphic.Get();
     if (!graphic) return;
     switch (transition) {
-        case SelectionTransition::ColorTint: {
+        case StateTransition::ColorTint: {
             Color tint = colors.normalColor;
             switch (state) {
-                case SelectionState::Normal:
+                case InteractionState::Normal:
                     tint = colors.normalColor;
                     break;
-                case SelectionState::Highlighted:
+                case InteractionState::Highlighted:
                     tint = colors.highlightedColor;
                     break;
-                case SelectionState::Pressed:
+                case InteractionState::Pressed:
                     tint = colors.pressedColor;
                     break;
-                case SelectionState::Selected:
+                case InteractionState::Selected:
                     tint = colors.selectedColor;
                     break;
-                case SelectionState::Disabled:
+                case InteractionState::Disabled:
                     tint = colors.disabledColor;
                     break;
             }
-            graphic->CrossFadeColor(tint * colors.colorMultiplier, colors.fadeDuration, true, true);
+            graphic->FadeColorTo(tint * colors.colorMultiplier, colors.fadeDuration, true, true);
             break;
         }
-        case SelectionTransition::SpriteSwap: {
+        case StateTransition::SpriteSwap: {
             auto* image = dynamic_cast<Image*>(graphic);
             if (!image) break;
             if (!spriteSaved_) {
@@ -74,62 +74,62 @@ void Selectable::UpdateState() {
             }
             Ref<Sprite> sprite = normalSprite_;
             switch (state) {
-                case SelectionState::Normal:
+                case InteractionState::Normal:
                     break;
-                case SelectionState::Highlighted:
+                case InteractionState::Highlighted:
                     sprite = spriteState.highlightedSprite;
                     break;
-                case SelectionState::Pressed:
+                case InteractionState::Pressed:
                     sprite = spriteState.pressedSprite;
                     break;
-                case SelectionState::Selected:
+                case InteractionState::Selected:
                     sprite = spriteState.selectedSprite;
                     break;
-                case SelectionState::Disabled:
+                case InteractionState::Disabled:
                     sprite = spriteState.disabledSprite;
                     break;
             }
             image->SetSprite(sprite ? sprite : normalSprite_);
             break;
         }
-        case SelectionTransition::None:
-        case SelectionTransition::Animation:
+        case StateTransition::None:
+        case StateTransition::Animation:
             break;
     }
 }
 
-void Selectable::Select() {
-    if (EventSystem* es = EventSystem::Current()) es->SetSelectedGameObject(&Owner());
+void InteractiveWidget::Select() {
+    if (EventSystem* es = EventSystem::Current()) es->SetSelectedObject(&Owner());
 }
 
-void Selectable::OnPointerDown(PointerEventData& eventData) {
+void InteractiveWidget::OnPressDown(PointerEvent& eventData) {
     if (eventData.button != PointerButton::Left || !IsInteractable()) return;
     pointerDown_ = true;
     UpdateState();
 }
 
-void Selectable::OnPointerUp(PointerEventData& eventData) {
+void InteractiveWidget::OnPressUp(PointerEvent& eventData) {
     if (eventData.button != PointerButton::Left) return;
     pointerDown_ = false;
     UpdateState();
 }
 
-void Selectable::OnPointerEnter(PointerEventData&) {
+void InteractiveWidget::OnHoverEnter(PointerEvent&) {
     pointerInside_ = true;
     UpdateState();
 }
 
-void Selectable::OnPointerExit(PointerEventData&) {
+void InteractiveWidget::OnHoverExit(PointerEvent&) {
     pointerInside_ = false;
     UpdateState();
 }
 
-void Selectable::OnSelect(BaseEventData&) {
+void InteractiveWidget::OnSelect(UiEvent&) {
     hasSelection_ = true;
     UpdateState();
 }
 
-void Selectable::OnDeselect(BaseEventData&) {
+void InteractiveWidget::OnDeselect(UiEvent&) {
     hasSelection_ = false;
     UpdateState();
 }

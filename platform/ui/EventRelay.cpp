@@ -1,8 +1,8 @@
-#include "platform/ui/EventTrigger.h"
+#include "platform/ui/EventRelay.h"
 
 namespace engine {
 
-void EventTrigger::Send(EventTriggerType type, BaseEventData& data) {
+void EventRelay::Send(UiEventKind type, UiEvent& data) {
     // Copies share the listener lists, so a callback that adds entries (and moves the vector)
     // cannot pull the list out from under this loop.
     const std::vector<Entry> entries = triggers;
