@@ -75,6 +75,10 @@ function(gc_test name)
   # that must stay a translation unit of its own (or reuses a neighbour's helper names) sets
   # SKIP_UNITY_BUILD_INCLUSION.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
+  # In the optimised builds, test code itself compiles at -Og: the code under test comes optimised
+  # from its modules, and code generation at -O2/-O3 for the test bodies and the test library's
+  # templates was half the time of a whole build. Debug information stays complete.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES LABELS "${T_LABEL}" TIMEOUT 120)
 endfunction()
