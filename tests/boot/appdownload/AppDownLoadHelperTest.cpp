@@ -1,6 +1,6 @@
 // The application package download against a real HTTP server on 127.0.0.1, into a temporary
-// persistent data folder, with the frames pumped by hand; and the hand-over of the saved file to
-// the platform code through a recording bridge.
+// persistent data folder, with the frames pumped by hand (an engine holds the folder); and the
+// hand-over of the saved file to the platform code through a recording bridge.
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,10 @@
 #include "platform/device/AppCodeBridge.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Console.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Exceptions.h"
-#include "platform/tasks/MainThread.h"
 #include "platform/tasks/ManualFrames.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/Pump.h"
 #include "tests/support/TempFolder.h"
@@ -45,16 +46,6 @@ private:
 
 class AppDownloadTest : public ::testing::Test {
 protected:
-    AppDownloadTest() {
-        tasks::SetMainThread();
-        previousFolder = engine::Application::State().persistentDataFolder;
-        engine::Application::State().persistentDataFolder = data;
-    }
-    ~AppDownloadTest() override {
-        engine::Application::State().persistentDataFolder = previousFolder;
-        tasks::ClearMainThread();
-    }
-
     // Runs a download with every callback recording into `events`, to its end.
     tasks::Task<void> Download(const std::string& url, tasks::CancellationSource source = {}) {
         auto task = AppDownLoadHelper::DownloadApp(
@@ -114,7 +105,12 @@ protected:
     testsupport::LocalHttpServer server;
     testsupport::TempFolder folder;
     const fs::path data = folder / "persistent";
-    fs::path previousFolder;
+    // After the frames, which drive the download's tasks; the engine holds the data folder.
+    engine::Engine engine{[this] {
+        auto options = testsupport::EngineOptionsIn(folder);
+        options.persistentDataFolder = data;
+        return options;
+    }()};
     std::vector<Event> events;
     RecordingProgress progress{events};
 };

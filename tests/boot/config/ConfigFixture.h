@@ -10,6 +10,10 @@
 #include "foundation/logger/Debuger.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Console.h"
+#include "platform/engine/Engine.h"
+#include "platform/tasks/ManualFrames.h"
+#include "tests/support/EngineOptions.h"
+#include "tests/support/TempFolder.h"
 
 namespace configtest {
 
@@ -20,18 +24,18 @@ inline Entries StoreEntries() {
     return {list.begin(), list.end()};
 }
 
-// An empty store, the logger on (fatal lines visible), the console recorded, and the platform and
-// boot settings restored afterwards.
+// An empty store, the logger on (fatal lines visible), the console recorded, and an engine of its
+// own for the application's values (platform, folders). The frames come first, so that they, not
+// the engine, drive the tasks the tests await.
 class ConfigFixture : public ::testing::Test {
 protected:
-    ConfigFixture() : savedPlatform_(engine::Application::Platform()) {
+    ConfigFixture() {
         ConfigHelper::Clear();
         Debuger::Initialize(true, 0, false);
     }
     ~ConfigFixture() override {
         ConfigHelper::Clear();
         Debuger::Initialize(false, 0, false);
-        engine::Application::SetPlatform(savedPlatform_);
         SetCurrentBootConfig(nullptr);
     }
 
@@ -39,10 +43,10 @@ protected:
         return capture.Sink().Messages(kind);
     }
 
+    tasks::ManualFrames frames;
+    testsupport::TempFolder engineFolder;
+    engine::Engine engine{testsupport::EngineOptionsIn(engineFolder)};
     engine::ScopedConsoleCapture capture;
-
-private:
-    engine::AppPlatform savedPlatform_;
 };
 
 }  // namespace configtest

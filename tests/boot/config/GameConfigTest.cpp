@@ -6,7 +6,6 @@
 #include "boot/web/HttpUtility.h"
 #include "platform/engine/Exceptions.h"
 #include "platform/net/FileUrl.h"
-#include "platform/tasks/MainThread.h"
 #include "platform/tasks/ManualFrames.h"
 #include "tests/boot/config/ConfigFixture.h"
 #include "tests/support/HostileJson.h"
@@ -25,8 +24,7 @@ using testsupport::WriteFile;
 // own.
 class GameConfigTest : public ConfigFixture {
 protected:
-    GameConfigTest() : saved_(engine::Application::State()) {
-        tasks::SetMainThread();
+    GameConfigTest() {
         auto& state = engine::Application::State();
         state.applicationFolder = app.Path();
         state.packagedFilesFolder = app / "packaged";
@@ -35,11 +33,6 @@ protected:
         fs::create_directories(state.packagedFilesFolder);
         fs::create_directories(state.resourcesFolder);
     }
-    ~GameConfigTest() override {
-        engine::Application::State() = saved_;
-        tasks::ClearMainThread();
-    }
-
     fs::path Packaged() const { return app / "packaged" / "GameConfig.ini"; }
     fs::path Working() const { return data / "persistent" / "GameConfig.ini"; }
 
@@ -62,13 +55,9 @@ protected:
         WriteFile(app / "resources" / "Configuration.json", json.dump());
     }
 
-    tasks::ManualFrames frames;
     testsupport::TempFolder app;
     testsupport::TempFolder data;
     GameConfig config;
-
-private:
-    engine::ApplicationState saved_;
 };
 
 TEST_F(GameConfigTest, Paths) {
