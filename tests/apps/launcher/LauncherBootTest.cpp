@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -32,21 +30,12 @@ int Count(const std::string& text, const std::string& part) {
     return count;
 }
 
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Write(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 // Flips one byte in the middle of a file, keeping its size.
 void Corrupt(const fs::path& file) {
-    std::string bytes = Read(file);
+    std::string bytes = testsupport::ReadFile(file);
     ASSERT_FALSE(bytes.empty()) << file;
     bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x5A);
-    Write(file, bytes);
+    testsupport::WriteFile(file, bytes);
 }
 
 // The first file in `folder` whose name starts with `prefix`.
@@ -70,11 +59,11 @@ public:
         fs::copy(from, app, fs::copy_options::recursive);
         if (!host.empty()) {
             const fs::path config = app / "packaged" / "GameConfig.ini";
-            std::string text = Read(config);
+            std::string text = testsupport::ReadFile(config);
             text = std::regex_replace(text, std::regex("(^|\n)PlayMode=[^\n]*"), "$1PlayMode=2");
             text = std::regex_replace(text, std::regex("(^|\n)HostServerIP=[^\n]*"),
                                       "$1HostServerIP=" + host);
-            Write(config, text);
+            testsupport::WriteFile(config, text);
         }
         return app;
     }
@@ -151,7 +140,8 @@ TEST_F(LauncherBoot, ACorruptedCachedFileIsDownloadedAgain) {
     const LauncherRun again = Run(app);
     EXPECT_EQ(again.exitCode, 0) << again.out << again.err;
     EXPECT_EQ(Count(again.out, "1 files ("), 1) << again.out;
-    EXPECT_EQ(Read(cached), Read(FileStarting(HostVersionFolder(), "texts_")));
+    EXPECT_EQ(testsupport::ReadFile(cached),
+              testsupport::ReadFile(FileStarting(HostVersionFolder(), "texts_")));
 }
 
 TEST_F(LauncherBoot, TheHostDownIsADialogWhoseCancelEndsTheLauncher) {
@@ -170,11 +160,11 @@ TEST_F(LauncherBoot, ATamperedManifestIsRefusedBeforeAnyCodeLoads) {
     auto& served = Serve();
     const fs::path app = CopyApp(GC_BUILT_SAMPLE_HOST_APP_DIR, served.Url());
     const fs::path manifest = HostVersionFolder() / "Main_1.0.0.manifest";
-    std::string text = Read(manifest);
+    std::string text = testsupport::ReadFile(manifest);
     const auto at = text.find("\"version\":\"1.0.0\"");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 17, "\"version\":\"1.0.0\" ");
-    Write(manifest, text);
+    testsupport::WriteFile(manifest, text);
     const LauncherRun run = Run(app);
     // The package step's dialog; its only button quits.
     EXPECT_EQ(run.exitCode, 4) << run.out << run.err;

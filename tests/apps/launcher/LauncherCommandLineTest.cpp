@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,11 +27,6 @@ LauncherRun Launch(std::vector<std::string> args) {
 std::string Describe(const LauncherRun& run) {
     return "exit " + std::to_string(run.exitCode) + "\n--- stdout\n" + run.out + "--- stderr\n" +
            run.err;
-}
-
-std::string ReadWhole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(LauncherCommandLine, HelpListsTheOptionsAndExitCodes) {
@@ -92,7 +86,7 @@ TEST(LauncherRunning, StopsAtTheFrameLimitBeforeTheHandOver) {
     EXPECT_NE(run.err.find("launcher: stopped after 1 frame, before the hand-over (exit code 5)"),
               std::string::npos)
         << run.err;
-    const std::string log = ReadWhole(data / "launcher.log");
+    const std::string log = testsupport::ReadFile(data / "launcher.log");
     EXPECT_NE(log.find("[Launcher] start: application " + kSampleApp.string()), std::string::npos)
         << log;
     EXPECT_NE(log.find("[Launcher] exit 5: stopped after 1 frame"), std::string::npos) << log;
@@ -158,7 +152,7 @@ TEST(LauncherHandOver, TheBuiltSampleRunsOfflineToItsHotUpdateCodesEnd) {
     EXPECT_EQ(run.out.find("+-- "), std::string::npos) << "an offline start asks nothing\n"
                                                        << run.out;
     EXPECT_EQ(run.err.find("launcher: "), std::string::npos) << run.err;
-    EXPECT_NE(ReadWhole(folder / "data" / "launcher.log").find("[Launcher] exit 0\n"),
+    EXPECT_NE(testsupport::ReadFile(folder / "data" / "launcher.log").find("[Launcher] exit 0\n"),
               std::string::npos);
 #endif
 }
@@ -196,7 +190,7 @@ TEST(LauncherConsole, EntriesGoToStandardErrorAndTheLogFile) {
     EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\033'), std::string::npos) << run.err;
 
-    const std::string log = ReadWhole(data / "launcher.log");
+    const std::string log = testsupport::ReadFile(data / "launcher.log");
     const std::size_t at =
         log.find(" [Error] UI template MainPackageRes/Prefabs/UIRoot could not be loaded");
     ASSERT_NE(at, std::string::npos) << log;
@@ -210,7 +204,7 @@ TEST(LauncherConsole, EntriesGoToStandardErrorAndTheLogFile) {
     EXPECT_NE(log.find("\n    ", at), std::string::npos) << "no stack below the entry\n" << log;
 
     RunLauncher(invocation);
-    const std::string twice = ReadWhole(data / "launcher.log");
+    const std::string twice = testsupport::ReadFile(data / "launcher.log");
     EXPECT_EQ(twice.substr(0, log.size()), log);
     EXPECT_NE(twice.find("[Launcher] start", log.size()), std::string::npos);
 }

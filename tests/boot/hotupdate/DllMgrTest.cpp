@@ -39,7 +39,6 @@ public:
         files[DllMgr::HotfixModuleName] = kCodes / DllMgr::HotfixModuleName;
         if (change) change(files);
         const fs::path source = folder / "source";
-        fs::create_directories(source);
         testsupport::WriteFile(source / "package.json", R"({"package": "Main", "version": "1.0.0",
             "bundles": [{"name": "codes", "builtin": true, "assets": []}], "addTo": "codes"})");
         packagebuilder::BuildOptions options;

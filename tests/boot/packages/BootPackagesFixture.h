@@ -61,7 +61,6 @@ public:
         SetCurrentBootConfig(config);
         boottest::UsePackagedLanguageTable();
         ConfigHelper::SetValue("HostServerIP", server.Url("/"));
-        fs::create_directories(Packaged());
         testsupport::WriteFile(Packaged() / "PackagePublicKey.txt",
                                packages::FormatKey(keys.publicKey, "test key"));
     }
@@ -104,7 +103,6 @@ public:
         for (const SourceBundle& bundle : bundles) {
             nlohmann::json assets = nlohmann::json::array();
             for (const auto& [path, content] : bundle.files) {
-                fs::create_directories((source / path).parent_path());
                 testsupport::WriteFile(source / path, content);
                 assets.push_back(path);
             }
@@ -112,7 +110,6 @@ public:
                 {{"name", bundle.name}, {"builtin", bundle.builtin}, {"assets", assets}});
         }
         description["bundles"] = list;
-        fs::create_directories(source);
         testsupport::WriteFile(source / "package.json", description.dump(2));
         packagebuilder::BuildOptions options;
         options.source = source;

@@ -9,6 +9,7 @@
 #include "platform/resources/Instantiate.h"
 #include "platform/resources/ViewTemplate.h"
 #include "tests/platform/hotupdate/ModuleBytes.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 #include "ui/panel/UIMgr.h"
 
@@ -19,10 +20,7 @@ namespace {
 TEST(HotfixSampleTest, SaysItRunsShowsItsPanelAndEndsTheApplicationAfterTwoSeconds) {
     engine::ScopedConsoleCapture capture;
     testsupport::TempFolder folder;
-    engine::EngineOptions options;
-    options.applicationFolder = folder.Path() / "app";
-    options.persistentDataFolder = folder.Path() / "data";
-    engine::Engine engine(options);
+    engine::Engine engine(testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock));
 
     CodeLoader::LoadModule("HotUpdate.dll", testing::ReadBytes(HOTFIX_SAMPLE_MODULE));
     const auto text = testing::ReadBytes(HOTFIX_SAMPLE_TEMPLATE);

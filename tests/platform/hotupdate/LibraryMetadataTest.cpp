@@ -11,6 +11,7 @@
 #include "platform/hotupdate/CarriedLibraries.h"
 #include "platform/hotupdate/CodeLoader.h"
 #include "tests/platform/hotupdate/ModuleBytes.h"
+#include "tests/support/EngineOptions.h"
 #include "tests/support/TempFolder.h"
 
 namespace hotupdate {
@@ -41,10 +42,8 @@ protected:
     std::unique_ptr<engine::Engine> engine = MakeEngine();
 
     std::unique_ptr<engine::Engine> MakeEngine() {
-        engine::EngineOptions o;
-        o.applicationFolder = folder.Path() / "app";
-        o.persistentDataFolder = folder.Path() / "data";
-        return std::make_unique<engine::Engine>(o);
+        return std::make_unique<engine::Engine>(
+            testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock));
     }
 
     static const CarriedLibrary& Library(std::string_view name) {

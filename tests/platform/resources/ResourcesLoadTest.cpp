@@ -4,6 +4,7 @@
 
 #include "platform/resources/SettingsAsset.h"
 #include "tests/platform/resources/ResourcesTestSupport.h"
+#include "tests/support/EngineOptions.h"
 
 namespace restest {
 namespace {
@@ -302,9 +303,7 @@ TEST(LoadWithoutFixture, ANewEngineOverAnotherFolderDoesNotSeeTheOldCache) {
 TEST(LoadWithoutFixture, ANewEngineAtTheSameAddressDoesNotSeeTheOldCache) {
     testsupport::TempFolder folder;
     testsupport::WriteFile(folder / "app" / "resources" / "x.txt", "first");
-    EngineOptions o;
-    o.applicationFolder = folder / "app";
-    o.persistentDataFolder = folder / "data";
+    const EngineOptions o = testsupport::EngineOptionsIn(folder, testsupport::kSteadyClock);
     std::optional<Engine> engine;
     engine.emplace(o);
     const Engine* firstAddress = &*engine;

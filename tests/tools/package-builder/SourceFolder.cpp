@@ -25,7 +25,6 @@ SourceFolder::SourceFolder(const std::string& description) {
 }
 
 void SourceFolder::Write(const std::filesystem::path& relative, const std::string& bytes) const {
-    std::filesystem::create_directories((folder_ / relative).parent_path());
     WriteFile(folder_ / relative, bytes);
 }
 

@@ -55,7 +55,6 @@ TEST_F(DownloadTest, FilesAlreadyInPlaceAreNeitherCountedNorFetched) {
     const auto a = Hosted("a", PatternBytes(1000));
     const auto b = Hosted("b", PatternBytes(2000));
     const auto c = Hosted("c", PatternBytes(3000));
-    std::filesystem::create_directories(Cache());
     WriteFile(b.target, PatternBytes(2000));
     BatchDownload batch({a, b, c}, Quick());
     Listen(batch);
@@ -71,7 +70,6 @@ TEST_F(DownloadTest, FilesAlreadyInPlaceAreNeitherCountedNorFetched) {
 
 TEST_F(DownloadTest, NothingMissingEndsSucceededWithoutRequests) {
     const auto a = Hosted("a", PatternBytes(10));
-    std::filesystem::create_directories(Cache());
     WriteFile(a.target, PatternBytes(10));
     BatchDownload batch({a}, Quick());
     Listen(batch);
@@ -269,7 +267,6 @@ INSTANTIATE_TEST_SUITE_P(Bodies, LongBodyTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Chunked" : "WithLength"; });
 
 TEST_F(DownloadTest, FolderUnderARegularFileFailsWithAClearErrorAtOnce) {
-    std::filesystem::create_directories(Cache());
     WriteFile(Cache() / "blocker", "not a folder");
     auto item = Hosted("a", PatternBytes(100));
     item.target = Cache() / "blocker" / "a";
