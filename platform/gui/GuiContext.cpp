@@ -123,10 +123,6 @@ bool GuiContext::HasGlyph(char32_t codePoint) const {
            font->FindGlyphNoFallback(static_cast<ImWchar>(codePoint)) != nullptr;
 }
 
-void GuiContext::EnsureFrame() {
-    EnsureFrame(Time::FrameNumber());
-}
-
 void GuiContext::EnsureFrame(std::int64_t frameCount) {
     detail::GuiFrame& f = *frame_;
     if (f.open && f.frameCount == frameCount) {

@@ -52,9 +52,7 @@ public:
     Clipboard& GetClipboard() const { return *clipboard_; }
     void SetClipboard(std::shared_ptr<Clipboard> clipboard);
 
-    // Opens the frame for the current engine frame if it is not open yet.
-    void EnsureFrame();
-    // The same, for the engine frame of that number.
+    // Opens the frame for the engine frame of that number if it is not open yet.
     void EnsureFrame(std::int64_t frameCount);
     // Closes an open frame: groups and windows left open are closed (with an error line).
     void EndFrame();

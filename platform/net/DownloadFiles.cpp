@@ -107,13 +107,6 @@ bool IsDownloadFileName(const fs::path& name, const fs::path& targetName) {
     return targetName.empty() || owner == targetName.string();
 }
 
-void RemoveStaleDownloadFiles(const fs::path& target, const std::set<fs::path>& inUse) {
-    if (target.filename().empty()) return;
-    const std::string name = target.filename().string();
-    RemoveMatching(
-        target.parent_path(), [&](std::string_view owner) { return owner == name; }, inUse);
-}
-
 void RemoveStaleDownloadFilesIn(const fs::path& folder, const std::set<fs::path>& targetNames,
                                 const std::set<fs::path>& inUse) {
     std::set<std::string, std::less<>> names;

@@ -27,11 +27,9 @@ bool MoveIntoPlace(const std::filesystem::path& temporary, const std::filesystem
 bool IsDownloadFileName(const std::filesystem::path& name,
                         const std::filesystem::path& targetName = {});
 
-// Removes the temporary files left beside `target` by downloads that never ended (a killed
-// process), except those whose file names are in `inUse`. Links are removed, never followed.
-void RemoveStaleDownloadFiles(const std::filesystem::path& target,
-                              const std::set<std::filesystem::path>& inUse = {});
-// The same for all the targets named `targetNames` in `folder`, in one pass over the folder.
+// Removes the temporary files left in `folder` by downloads of the targets named `targetNames` that
+// never ended (a killed process), in one pass over the folder, except those whose file names are
+// in `inUse`. Links are removed, never followed.
 void RemoveStaleDownloadFilesIn(const std::filesystem::path& folder,
                                 const std::set<std::filesystem::path>& targetNames,
                                 const std::set<std::filesystem::path>& inUse = {});

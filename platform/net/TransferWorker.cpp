@@ -401,9 +401,6 @@ bool TransferWorker::StartWaiting() {
         Launch(std::move(state));
         started = true;
     }
-    // Requests sent while these started went to the back already.
-    still.insert(still.end(), std::make_move_iterator(waiting_.begin()),
-                 std::make_move_iterator(waiting_.end()));
     waiting_ = std::move(still);
     return started;
 }

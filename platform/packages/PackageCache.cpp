@@ -4,6 +4,7 @@
 #include "platform/engine/Console.h"
 #include "platform/packages/Package.h"
 #include "platform/packages/detail/PackageCore.h"
+#include "platform/packages/download/PartFile.h"
 
 namespace packages {
 
@@ -54,8 +55,8 @@ int Package::ClearUnusedCacheFiles() {
     for (const BundleEntry& entry : core.active->manifest.bundles) {
         keep.insert(entry.fileName);
         // An interrupted download of a file still named resumes from these.
-        keep.insert(entry.fileName + ".part");
-        keep.insert(entry.fileName + ".part.meta");
+        keep.insert(detail::PartPathOf(entry.fileName).string());
+        keep.insert(detail::MetaPathOf(entry.fileName).string());
     }
     int removed = 0;
     std::error_code ec;

@@ -32,8 +32,9 @@ ProcessMemory ProcessMemory::Read() {
     std::ifstream file("/proc/self/status");
     std::stringstream text;
     text << file.rdbuf();
-    m.dataSize = StatusBytes(text.str(), "VmData");
-    m.residentSize = StatusBytes(text.str(), "VmRSS");
+    const std::string status = text.str();
+    m.dataSize = StatusBytes(status, "VmData");
+    m.residentSize = StatusBytes(status, "VmRSS");
     return m;
 }
 

@@ -6,8 +6,8 @@
 // registered.
 namespace engine::detail {
 
-bool RegisterUiLayoutTypes();   // layout rect, camera, canvas, canvas scaler
+bool RegisterUiLayoutTypes();   // layout rect, camera, canvas, canvas sizer
 bool RegisterUiGraphicTypes();  // images and labels
-bool RegisterUiControlTypes();  // the selectable controls
+bool RegisterUiControlTypes();  // the interactive widgets
 
 }  // namespace engine::detail

@@ -34,7 +34,8 @@ void CheckBundle(const fs::path& file, const packages::BundleEntry& bundle,
         report.problems.push_back(file.string() + ": " + problem);
     };
     try {
-        const packages::FileDigest digest = packages::DigestOfFile(file);
+        auto bytes = std::make_shared<std::vector<std::uint8_t>>(ReadPackageFile(file));
+        const packages::FileDigest digest = packages::DigestOf(*bytes);
         if (digest.size != bundle.size)
             fail("size " + std::to_string(digest.size) + ", the manifest says " +
                  std::to_string(bundle.size));
@@ -45,7 +46,6 @@ void CheckBundle(const fs::path& file, const packages::BundleEntry& bundle,
             fail("SHA-256 " + digest.sha256 + ", the manifest says " + bundle.sha256);
         if (report.problems.size() != before) return;
 
-        auto bytes = std::make_shared<std::vector<std::uint8_t>>(ReadPackageFile(file));
         if (bundle.encrypted) ScrambleInPlace(*bytes);
         const packages::BundleArchive archive(bytes, file.string());
         for (const packages::AssetEntry& asset : manifest.assets)

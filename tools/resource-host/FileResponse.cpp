@@ -79,12 +79,12 @@ std::optional<FileValidators> ValidatorsOf(const std::filesystem::path& file) {
 RangeDecision DecideRange(std::string_view header, std::uint64_t size) {
     header = Trim(header);
     if (!header.starts_with("bytes=")) return {};
-    const std::string_view spec = Trim(header.substr(6));
-    if (spec.find(',') != std::string_view::npos) return {};
-    const std::size_t dash = spec.find('-');
+    const std::string_view range = Trim(header.substr(6));
+    if (range.find(',') != std::string_view::npos) return {};
+    const std::size_t dash = range.find('-');
     if (dash == std::string_view::npos) return {};
-    const std::string_view firstText = Trim(spec.substr(0, dash));
-    const std::string_view lastText = Trim(spec.substr(dash + 1));
+    const std::string_view firstText = Trim(range.substr(0, dash));
+    const std::string_view lastText = Trim(range.substr(dash + 1));
     if (firstText.empty()) {
         const auto suffix = Number(lastText);
         if (!suffix) return {};

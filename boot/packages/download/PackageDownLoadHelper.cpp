@@ -37,7 +37,7 @@ void SendAppVersion() {
 
 }  // namespace
 
-// Step 5 of the download: everything after the user's answer to the confirmation. A coroutine of
+// The download after the user's answer to the confirmation. A coroutine of
 // its own because the message box's callback cannot wait.
 struct DownloadContinuation {
     static tasks::Task<void> Run(Downloader downloader, bool ok, Result result);
