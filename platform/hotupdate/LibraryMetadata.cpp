@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/JsonLimits.h"
+
 namespace hotupdate {
 
 namespace {
@@ -56,9 +58,12 @@ std::string_view MetadataResultName(MetadataResult result) {
 
 std::optional<LibraryDescription> ParseLibraryDescription(std::span<const std::uint8_t> bytes,
                                                           MetadataMode mode) {
-    const nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr,
-                                                     /*allow_exceptions=*/false);
-    if (!doc.is_object()) return std::nullopt;
+    // Outside bytes: read under the nesting bound every reader of outside JSON keeps.
+    engine::JsonReadProblem problem;
+    const std::optional<nlohmann::json> read =
+        engine::ReadJsonText({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, problem);
+    if (!read || !read->is_object()) return std::nullopt;
+    const nlohmann::json& doc = *read;
     const auto format = doc.find("format");
     if (format == doc.end() || !format->is_number_integer() ||
         format->get<std::int64_t>() != kMetadataFormat)

@@ -112,11 +112,12 @@ void PackageCore::Enqueue(const std::shared_ptr<LoadRecord>& record, std::uint32
     record->status = OperationStatus::Processing;
     queue.push_back(Queued{priority, nextOrder++, record});
     if (pumpScheduled || pumping) return;
+    SchedulePump();
+}
+
+void PackageCore::SchedulePump() {
     tasks::Scheduler* scheduler = tasks::Scheduler::Current();
-    if (!scheduler) {
-        Pump();
-        return;
-    }
+    if (!scheduler) return Pump();  // no frames to wait for: run the queue now
     pumpScheduled = true;
     scheduler->NextFrame([weak = weak_from_this()] {
         if (auto core = weak.lock()) core->Pump();
@@ -140,13 +141,7 @@ void PackageCore::Pump() {
         for (const Queued& item : now) Execute(item.record);
     }
     pumping = false;
-    if (queue.empty()) return;
-    tasks::Scheduler* scheduler = tasks::Scheduler::Current();
-    if (!scheduler) return Pump();
-    pumpScheduled = true;
-    scheduler->NextFrame([weak = weak_from_this()] {
-        if (auto core = weak.lock()) core->Pump();
-    });
+    if (!queue.empty()) SchedulePump();
 }
 
 std::shared_ptr<LoadRecord> PackageCore::HoldLoad(LoadRecord& holder, LoadKind kind,

@@ -98,6 +98,8 @@ struct PackageCore : std::enable_shared_from_this<PackageCore> {
     void Execute(const std::shared_ptr<LoadRecord>& record);
     void Enqueue(const std::shared_ptr<LoadRecord>& record, std::uint32_t priority);
     void Pump();
+    // Runs Pump in the next frame (at once when no scheduler runs frames).
+    void SchedulePump();
     std::shared_ptr<LoadedBundle> LoadBundle(const std::string& bundleName, std::string& error);
     void UnloadUnused();
     void DestroyAll();

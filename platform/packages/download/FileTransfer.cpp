@@ -1,4 +1,5 @@
 #include "platform/packages/download/FileTransfer.h"
+#include "platform/net/HeaderList.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -24,13 +25,6 @@ std::string Trim(std::string_view text) {
     if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(" \t\r\n");
     return std::string(text.substr(first, last - first + 1));
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
 }
 
 // Feeds the first `length` bytes of `path` to `digest`; false when the file is shorter or cannot be
@@ -187,9 +181,9 @@ std::size_t FileTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
         const auto name = line.substr(0, colon);
         const auto value = Trim(line.substr(colon + 1));
-        if (SameName(name, "ETag")) transfer.etag_ = value;
-        if (SameName(name, "Last-Modified")) transfer.lastModified_ = value;
-        if (SameName(name, "Content-Range")) transfer.contentRange_ = value;
+        if (net::SameHeaderName(name, "ETag")) transfer.etag_ = value;
+        if (net::SameHeaderName(name, "Last-Modified")) transfer.lastModified_ = value;
+        if (net::SameHeaderName(name, "Content-Range")) transfer.contentRange_ = value;
     }
     return bytes;
 }
