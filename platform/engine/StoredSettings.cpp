@@ -17,6 +17,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Console.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FolderSync.h"
 
 namespace engine {
 namespace {
@@ -38,15 +39,6 @@ bool WriteDurably(const std::filesystem::path& path, const std::string& text) {
     }
     ok = ok && ::fsync(fd) == 0;
     return ::close(fd) == 0 && ok;
-}
-
-// Makes the rename itself durable; best effort, as some file systems refuse to sync a folder.
-void SyncFolderOf(const std::filesystem::path& path) {
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace

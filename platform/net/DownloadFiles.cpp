@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/engine/FolderSync.h"
+
 namespace net::detail {
 namespace {
 
@@ -26,14 +28,6 @@ bool IsRandomPart(std::string_view part) {
         if (!alnum) return false;
     }
     return true;
-}
-
-void SyncFolder(const fs::path& folder) {
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // The target a temporary file's name belongs to, or empty when it is no such name.
@@ -96,7 +90,7 @@ bool MoveIntoPlace(const fs::path& temporary, const fs::path& target) {
     std::error_code error;
     fs::rename(temporary, target, error);
     if (error) return false;
-    SyncFolder(target.parent_path());
+    engine::SyncFolderOf(target);
     return true;
 }
 
