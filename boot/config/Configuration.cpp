@@ -43,9 +43,7 @@ std::vector<Configuration::ConfigValue> ReadList(const nlohmann::json& json, con
 }  // namespace
 
 Configuration Configuration::FromJson(const nlohmann::json& json) {
-    if (engine::JsonDepth(json) > engine::kJsonDepthLimit)
-        throw engine::FormatError("Configuration: the JSON nests deeper than " +
-                                  std::to_string(engine::kJsonDepthLimit) + " levels");
+    engine::RequireJsonDepth(json, "Configuration");
     if (!json.is_object()) throw engine::FormatError("Configuration: expected a JSON object");
     Configuration configuration;
     configuration.editorConfig = ReadList(json, "editorConfig");

@@ -88,9 +88,7 @@ LanguageType LanguageConfig::GetSystemLanguage() {
 }
 
 LanguageConfig LanguageConfig::FromJson(const nlohmann::json& json) {
-    if (engine::JsonDepth(json) > engine::kJsonDepthLimit)
-        throw engine::FormatError("LanguageConfig: the JSON nests deeper than " +
-                                  std::to_string(engine::kJsonDepthLimit) + " levels");
+    engine::RequireJsonDepth(json, "LanguageConfig");
     if (!json.is_object())
         throw engine::FormatError("LanguageConfig: expected a JSON object, got " +
                                   engine::JsonPreview(json));

@@ -52,9 +52,7 @@ void BootConfig::SetHostServerIP(const std::string& ip) {
 }
 
 BootConfig BootConfig::FromJson(const nlohmann::json& json) {
-    if (engine::JsonDepth(json) > engine::kJsonDepthLimit)
-        throw engine::FormatError("BootConfig: the JSON nests deeper than " +
-                                  std::to_string(engine::kJsonDepthLimit) + " levels");
+    engine::RequireJsonDepth(json, "BootConfig");
     if (!json.is_object())
         throw engine::FormatError("BootConfig: expected a JSON object, got " +
                                   engine::JsonPreview(json));

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Exceptions.h"
+
 namespace engine {
 
 std::size_t JsonDepth(const nlohmann::json& value, std::size_t limit) {
@@ -17,6 +19,12 @@ std::size_t JsonDepth(const nlohmann::json& value, std::size_t limit) {
         for (const nlohmann::json& child : *current) pending.emplace_back(&child, depth + 1);
     }
     return deepest;
+}
+
+void RequireJsonDepth(const nlohmann::json& value, std::string_view reader) {
+    if (JsonDepth(value) > kJsonDepthLimit)
+        throw FormatError(std::string(reader).append(": the JSON nests deeper than ") +
+                          std::to_string(kJsonDepthLimit) + " levels");
 }
 
 std::string JsonPreview(const nlohmann::json& value, std::size_t maxChars) {

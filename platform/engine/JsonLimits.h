@@ -18,6 +18,10 @@ inline constexpr std::size_t kJsonDepthLimit = 512;
 // recursion, and only until `limit` is passed: a deeper value answers limit + 1.
 std::size_t JsonDepth(const nlohmann::json& value, std::size_t limit = kJsonDepthLimit);
 
+// Throws FormatError("<reader>: the JSON nests deeper than N levels") when `value` nests deeper
+// than kJsonDepthLimit: the first step of every reader of a parsed outside document.
+void RequireJsonDepth(const nlohmann::json& value, std::string_view reader);
+
 // A short printable form of a value for an error line: at most `maxChars` characters of its JSON
 // text, cut with "..."; a value nested deeper than kJsonDepthLimit is described, never printed.
 std::string JsonPreview(const nlohmann::json& value, std::size_t maxChars = 80);

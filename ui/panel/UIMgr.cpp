@@ -26,10 +26,6 @@ void UIMgr::AddBuiltInPanel(std::string_view name, BuiltInPanel panel) {
     if (panel != nullptr) BuiltIns().emplace_back(name, panel);
 }
 
-const std::vector<std::pair<std::string, UIMgr::BuiltInPanel>>& UIMgr::AddedBuiltInPanels() {
-    return BuiltIns();
-}
-
 void UIMgr::RegisterPanel(std::string_view name, APanelBase* panel,
                           std::shared_ptr<APanelBase> owned) {
     if (panel == nullptr || name.empty()) return;

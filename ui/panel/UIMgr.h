@@ -30,8 +30,6 @@ public:
     // screen, boot/version), so that the UI modules need nothing of them.
     using BuiltInPanel = APanelBase& (*)();
     static void AddBuiltInPanel(std::string_view name, BuiltInPanel panel);
-    // What AddBuiltInPanel added, in order.
-    static const std::vector<std::pair<std::string, BuiltInPanel>>& AddedBuiltInPanels();
 
     // Ignored without a message for a null panel or an empty name; a taken name writes an error
     // line and keeps the first registration.

@@ -25,9 +25,7 @@ std::string Text(const nlohmann::json& item, const char* field) {
 }  // namespace
 
 BuildinFileManifest BuildinFileManifest::FromJson(const nlohmann::json& json) {
-    if (engine::JsonDepth(json) > engine::kJsonDepthLimit)
-        throw engine::FormatError("BuildinFileManifest: the JSON nests deeper than " +
-                                  std::to_string(engine::kJsonDepthLimit) + " levels");
+    engine::RequireJsonDepth(json, "BuildinFileManifest");
     if (!json.is_object()) throw engine::FormatError("BuildinFileManifest: expected a JSON object");
     BuildinFileManifest manifest;
     const auto list = json.find("BuildinFiles");
